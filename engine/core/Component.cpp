@@ -1,0 +1,24 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner->transform(); }
+
+void Component::SetEnabled(bool value) {
+    if (value == isEnabled) return;
+    isEnabled = value;
+    Runtime::OnEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return isEnabled && owner->activeInHierarchy(); }
+
+CoroutineId Component::StartCoroutine(Coroutine routine) { return Runtime::StartCoroutine(*this, std::move(routine)); }
+void Component::StopCoroutine(CoroutineId id) { Runtime::StopCoroutine(id); }
+void Component::StopAllCoroutines() { Runtime::StopCoroutines(*this); }
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+#include <array>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// One listener of an event. Two listeners are equal when they have the same key: the same
+// object and member function (Bind), or the same instance of a plain function listener.
+template <class... Args>
+struct Listener {
+    using Key = std::array<unsigned char, 24>;
+    Key key{};
+    std::function<void(Args...)> fn;
+    std::function<bool()> alive;  // empty: always alive
+
+    Listener() = default;
+    // A plain function listener gets a fresh key of its own.
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F, Args...> &&
+                                                !std::is_same_v<std::decay_t<F>, Listener>>>
+    Listener(F&& f) : fn(std::forward<F>(f)) {
+        static unsigned long long next = 0;
+        unsigned long long id = ++next;
+        std::memcpy(key.data() + 16, &id, sizeof id);
+    }
+    bool operator==(const Listener& o) const { return key == o.key; }
+};
+
+// A member function of an object as a listener; if the object is an engine Object, the
+// listener is skipped once the object is destroyed.
+template <class C, class... Args>
+Listener<Args...> Bind(C* object, void (C::*method)(Args...)) {
+    Listener<Args...> l;
+    static_assert(sizeof(method) <= 16);
+    const void* o = object;
+    std::memcpy(l.key.data(), &method, sizeof(method));
+    std::memcpy(l.key.data() + 16, &o, sizeof(o));
+    l.fn = [object, method](Args... a) { (object->*method)(a...); };
+    if constexpr (std::is_base_of_v<Object, C>) {
+        std::weak_ptr<Lifeline> life = static_cast<Object*>(object)->lifeline();
+        l.alive = [life] {
+            auto p = life.lock();
+            return p && p->target;
+        };
+    }
+    return l;
+}
+
+// A list of listeners run in the order they were added.
+template <class... Args>
+class Event {
+public:
+    using ListenerType = Listener<Args...>;
+
+    void Add(ListenerType l) { listeners.push_back({std::move(l), false}); }
+    // Removes the first listener equal to `l`.
+    void Remove(const ListenerType& l) {
+        for (size_t i = 0; i < listeners.size(); ++i)
+            if (!listeners[i].removed && listeners[i].listener == l) {
+                if (running > 0) {
+                    listeners[i].removed = true;
+                    dirty = true;
+                } else {
+                    listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                return;
+            }
+    }
+    void Clear() {
+        if (running > 0) {
+            for (Slot& s : listeners) s.removed = true;
+            dirty = true;
+        } else {
+            listeners.clear();
+        }
+    }
+    size_t Count() const {
+        size_t n = 0;
+        for (const Slot& s : listeners) n += s.removed ? 0 : 1;
+        return n;
+    }
+
+    // Listeners added while it runs wait for the next run; removed ones are skipped at once.
+    void Run(Args... args) {
+        const size_t n = listeners.size();
+        ++running;
+        for (size_t i = 0; i < n && i < listeners.size(); ++i) {
+            if (listeners[i].removed) continue;
+            const ListenerType& l = listeners[i].listener;
+            if (l.alive && !l.alive()) continue;
+            l.fn(args...);  // a deque keeps `l` in place while listeners are added
+        }
+        if (--running == 0 && dirty) {
+            std::erase_if(listeners, [](const Slot& s) { return s.removed; });
+            dirty = false;
+        }
+    }
+    void Invoke(Args... args) { Run(args...); }
+
+private:
+    struct Slot {
+        ListenerType listener;
+        bool removed;
+    };
+    std::deque<Slot> listeners;
+    int running = 0;
+    bool dirty = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string objectName) {
+    name = std::move(objectName);
+    auto t = std::make_unique<Transform>();
+    transformComponent = t.get();
+    t->owner = this;
+    components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Components go last to first, so a component outlives those added after it.
+    while (!components.empty()) components.pop_back();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->ParentObject())
+        if (!o->isActiveSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (value == isActiveSelf) return;
+    const bool before = activeInHierarchy();
+    isActiveSelf = value;
+    const bool after = activeInHierarchy();
+    if (before != after) Runtime::OnActiveChanged(*this, after);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->owner = this;
+    Component& ref = *c;
+    components.push_back(std::move(c));
+    Runtime::OnComponentAdded(ref);
+}
+
+GameObject* GameObject::ParentObject() const {
+    Transform* p = transformComponent->parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+}  // namespace engine
