@@ -10,6 +10,12 @@
 
 namespace engine {
 
+// Keys of plain function listeners; shared by every listener type.
+inline unsigned long long NextListenerId() {
+    static unsigned long long next = 0;
+    return ++next;
+}
+
 // One listener of an event. Two listeners are equal when they have the same key: the same
 // object and member function (Bind), or the same instance of a plain function listener.
 template <class... Args>
@@ -24,8 +30,7 @@ struct Listener {
     template <class F, class = std::enable_if_t<std::is_invocable_v<F, Args...> &&
                                                 !std::is_same_v<std::decay_t<F>, Listener>>>
     Listener(F&& f) : fn(std::forward<F>(f)) {
-        static unsigned long long next = 0;
-        unsigned long long id = ++next;
+        const unsigned long long id = NextListenerId();
         std::memcpy(key.data() + 16, &id, sizeof id);
     }
     bool operator==(const Listener& o) const { return key == o.key; }

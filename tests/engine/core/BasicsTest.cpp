@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Event.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Random, FloatDrawsIncludeEndsIntDrawsExcludeTop) {
+    Random::InitState(7);
+    bool sawLow = false, sawTop = false;
+    for (int i = 0; i < 20000; ++i) {
+        int v = Random::Range(-1, 3);
+        ASSERT_GE(v, -1);
+        ASSERT_LT(v, 3);
+        sawLow |= v == -1;
+        sawTop |= v == 2;
+        float f = Random::Range(2.0f, 4.0f);
+        ASSERT_GE(f, 2.0f);
+        ASSERT_LE(f, 4.0f);
+    }
+    EXPECT_TRUE(sawLow && sawTop);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(5, 2), 5);
+    for (int i = 0; i < 1000; ++i) EXPECT_LE(glm::length(Random::insideUnitSphere()), 1.0f);
+}
+
+TEST(Random, SameSeedSameSequence) {
+    Random::InitState(42);
+    float a = Random::value();
+    int b = Random::Range(0, 1000);
+    Random::InitState(42);
+    EXPECT_EQ(a, Random::value());
+    EXPECT_EQ(b, Random::Range(0, 1000));
+}
+
+TEST(Mathf, RoundsHalfToEven) {
+    struct Case {
+        float in;
+        int out;
+    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.6f, 3}, {5.0f, 5}};
+    for (auto c : cases) EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
+}
+
+TEST(Math, EulerRoundTrip) {
+    for (Vector3 e : {Vector3(10, 20, 30), Vector3(0, 270, 0), Vector3(45, 0, 90), Vector3(350, 10, 5)}) {
+        Vector3 back = ToEuler(Euler(e));
+        EXPECT_NEAR(back.x, e.x, 1e-3);
+        EXPECT_NEAR(back.y, e.y, 1e-3);
+        EXPECT_NEAR(back.z, e.z, 1e-3);
+    }
+    // z rotation turns +x towards +y
+    Vector3 v = Euler(0, 0, 90) * Vector3(1, 0, 0);
+    EXPECT_NEAR(v.y, 1, 1e-5);
+}
+
+TEST(Event, RunsInOrderAndRemovesByListener) {
+    Event<int> e;
+    std::vector<int> seen;
+    Listener<int> a([&](int v) { seen.push_back(v); });
+    Listener<int> b([&](int v) { seen.push_back(v * 10); });
+    e.Add(a);
+    e.Add(b);
+    e.Run(1);
+    e.Remove(a);
+    e.Run(2);
+    EXPECT_EQ(seen, (std::vector<int>{1, 10, 20}));
+    e.Remove(a);  // removing twice is harmless
+    EXPECT_EQ(e.Count(), 1u);
+}
+
+struct Counter final : Component {
+    int calls = 0;
+    void Hit() { ++calls; }
+};
+
+TEST(Event, BoundListenerOfDestroyedComponentIsSkipped) {
+    Runtime::Reset();
+    Counter& c = Runtime::CreateObject("c").AddComponent<Counter>();
+    Event<> e;
+    e.Add(Bind(&c, &Counter::Hit));
+    e.Run();
+    EXPECT_EQ(c.calls, 1);
+    e.Remove(Bind(&c, &Counter::Hit));
+    EXPECT_EQ(e.Count(), 0u);
+    e.Add(Bind(&c, &Counter::Hit));
+    Runtime::Destroy(c.gameObject());
+    Runtime::Step();
+    e.Run();  // must not touch the freed component (ASan)
+}
+
+TEST(Event, ListenerRemovingItselfDuringRun) {
+    Event<> e;
+    int runs = 0;
+    Listener<> self;
+    self = Listener<>([&] {
+        ++runs;
+        e.Remove(self);
+    });
+    e.Add(self);
+    e.Add(Listener<>([&] { ++runs; }));
+    e.Run();
+    e.Run();
+    EXPECT_EQ(runs, 3);
+}
+
+TEST(Input, PressAndReleaseBetweenFramesAreBothSeen) {
+    Runtime::Reset();
+    Input::PointerDown({10, 20});
+    Input::PointerUp({10, 20});
+    Runtime::Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    Runtime::Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Input::PointerDown({0, 0});
+    Runtime::Step();
+    Input::PointerMove({30, 10});
+    Runtime::Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+}
+
+TEST(Log, CaptureSeesLevelsAndText) {
+    LogCapture capture;
+    Log::Error("Orvald: Saves Not Found");
+    Log::Warning("Load Save");
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Orvald: Saves Not Found"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Load Save"));
+    EXPECT_FALSE(capture.Contains(LogLevel::Info, "Load Save"));
+}
+
+TEST(Transform, WorldAndLocalFollowParents) {
+    Runtime::Reset();
+    GameObject& p = Runtime::CreateObject("p");
+    p.transform().localPosition = {10, 0, 0};
+    p.transform().SetLocalEulerAngles({0, 0, 90});
+    p.transform().localScale = {2, 2, 2};
+    GameObject& c = Runtime::CreateObject("c", &p.transform());
+    c.transform().localPosition = {1, 0, 0};
+    Vector3 w = c.transform().position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    c.transform().SetParent(nullptr);  // world pose stays
+    EXPECT_NEAR(c.transform().localPosition.y, 2, 1e-5);
+    EXPECT_NEAR(c.transform().localScale.x, 2, 1e-5);
+    c.transform().LookAt({0, 2, 10});
+    EXPECT_NEAR(glm::dot(c.transform().forward(), Vector3(-0.7071f, 0, 0.7071f)), 1, 1e-4);
+}
+
+}  // namespace

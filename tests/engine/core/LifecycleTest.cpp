@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Probe final : public Component {
+public:
+    std::string tagName;
+    void Awake() override { journal.push_back(tagName + ".Awake"); }
+    void OnEnable() override { journal.push_back(tagName + ".OnEnable"); }
+    void OnDisable() override { journal.push_back(tagName + ".OnDisable"); }
+    void Start() override { journal.push_back(tagName + ".Start"); }
+    void Update() override { journal.push_back(tagName + ".Update"); }
+    void FixedUpdate() override { journal.push_back(tagName + ".FixedUpdate"); }
+    void OnDestroy() override { journal.push_back(tagName + ".OnDestroy"); }
+};
+
+Probe& AddProbe(GameObject& o, const std::string& name) {
+    Runtime::BeginBuild();
+    Probe& p = o.AddComponent<Probe>();
+    p.tagName = name;
+    Runtime::EndBuild();
+    return p;
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Reset();
+        journal.clear();
+    }
+};
+
+TEST_F(LifecycleTest, AwakeEnableThenStartBeforeFirstUpdate) {
+    GameObject& o = Runtime::CreateObject("a");
+    AddProbe(o, "a");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    journal.clear();
+    Runtime::Step(0.01f);  // below the physics step: no FixedUpdate yet
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject& o = Runtime::CreateObject("a");
+    o.SetActive(false);
+    AddProbe(o, "a");
+    Runtime::Step(0.01f);
+    EXPECT_TRUE(journal.empty());
+    o.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    o.SetActive(false);
+    EXPECT_EQ(journal.back(), "a.OnDisable");
+}
+
+TEST_F(LifecycleTest, ParentDeactivationDisablesChildren) {
+    GameObject& parent = Runtime::CreateObject("p");
+    GameObject& child = Runtime::CreateObject("c", &parent.transform());
+    AddProbe(child, "c");
+    journal.clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable"}));
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal.size(), 1u);  // no Start or Update while inactive
+}
+
+TEST_F(LifecycleTest, DestructionAtEndOfFrameEmptiesHandles) {
+    GameObject& o = Runtime::CreateObject("a");
+    GameObject& child = Runtime::CreateObject("child", &o.transform());
+    Probe& p = AddProbe(child, "c");
+    Handle<Probe> h(p);
+    Handle<GameObject> ho(o);
+    Runtime::Destroy(o);
+    EXPECT_TRUE(h);  // still there until the end of the frame
+    Runtime::Step(0.01f);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(ho);
+    EXPECT_EQ(journal.back(), "c.OnDestroy");
+    EXPECT_EQ(Runtime::ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, FixedStepsAccumulate) {
+    GameObject& o = Runtime::CreateObject("a");
+    AddProbe(o, "a");
+    journal.clear();
+    int fixed = 0;
+    for (int i = 0; i < 60; ++i) Runtime::Step(1.0f / 60.0f);
+    for (auto& j : journal) fixed += j == "a.FixedUpdate";
+    EXPECT_EQ(fixed, 50);  // one second at 0.02 s per step
+}
+
+TEST_F(LifecycleTest, BuildDefersAwakeUntilTreeExists) {
+    Runtime::BeginBuild();
+    GameObject& o = Runtime::CreateObject("a");
+    Probe& first = o.AddComponent<Probe>();
+    first.tagName = "first";
+    EXPECT_TRUE(journal.empty());
+    Probe& second = o.AddComponent<Probe>();
+    second.tagName = "second";
+    Runtime::EndBuild();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, TemplateExposesDataAndBuildsFreshTrees) {
+    const Template& t = Templates::Register({"Archer", {{"level", 3}}, [](const Template& self) -> GameObject& {
+                                                 GameObject& root = Runtime::CreateObject(self.name);
+                                                 Runtime::CreateObject("Head", &root.transform());
+                                                 return root;
+                                             }});
+    EXPECT_EQ(Templates::Find("Archer")->data["level"], 3);
+    EXPECT_EQ(Runtime::ObjectCount(), 0u);
+    GameObject& a = Instantiate(t, Vector3(1, 2, 3), Quaternion(1, 0, 0, 0));
+    GameObject& b = Instantiate(t);
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(a.transform().position(), Vector3(1, 2, 3));
+    EXPECT_EQ(a.transform().childCount(), 1);
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndStatics) {
+    static int builds = 0;
+    builds = 0;
+    SceneManager::Register(1, "Game", [] {
+        ++builds;
+        Runtime::CreateObject("scene object");
+    });
+    SceneManager::LoadScene(1);
+    Runtime::Step();
+    GameObject& keeper = Runtime::CreateObject("services");
+    Runtime::DontDestroyOnLoad(keeper);
+    Handle<GameObject> first(Runtime::Find("scene object"));
+    SceneManager::LoadScene(1);
+    EXPECT_TRUE(first);  // takes effect at the end of the frame
+    Runtime::Step();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Runtime::Find("services"));
+    EXPECT_TRUE(Runtime::Find("scene object"));
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
+}
+
+TEST_F(LifecycleTest, AsyncLoadHoldsActivation) {
+    SceneManager::Register(1, "Game", [] { Runtime::CreateObject("game"); }, [] {});
+    auto op = SceneManager::LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10000000 && op->progress < 0.9f; ++i) Runtime::Step();
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    Runtime::Step();
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(Runtime::Find("game"), nullptr);
+    op->allowSceneActivation = true;
+    Runtime::Step();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(Runtime::Find("game"), nullptr);
+}
+
+}  // namespace
