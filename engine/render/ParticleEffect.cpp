@@ -1,0 +1,74 @@
+#include "engine/render/ParticleEffect.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+void ParticleEffect::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void ParticleEffect::OnDisable() {
+    playing = false;
+    particles.clear();
+}
+
+void ParticleEffect::Update() { Simulate(Time::deltaTime()); }
+
+void ParticleEffect::Play() {
+    playing = true;
+    sinceBurst = 0;
+    Emit();
+}
+
+void ParticleEffect::Stop(bool clear) {
+    playing = false;
+    if (clear) particles.clear();
+}
+
+void ParticleEffect::Emit() {
+    const Vector3 origin = transform().position();
+    const int n = std::min(std::max(count, 0), kMaxParticles - static_cast<int>(particles.size()));
+    if (particles.capacity() < particles.size() + static_cast<size_t>(n))
+        particles.reserve(std::min<size_t>(kMaxParticles, particles.size() + static_cast<size_t>(n) * 2));
+    for (int i = 0; i < n; ++i) {
+        // A spray biased upwards, like debris or confetti thrown off a burst.
+        const Vector3 v = (Random::insideUnitSphere() + Vector3(0, 0.5f, 0)) * speed;
+        particles.push_back({origin, v, 0});
+    }
+}
+
+void ParticleEffect::Simulate(float dt) {
+    if (dt <= 0) return;
+    const Vector3 g(0, -9.81f * gravityModifier, 0);
+    for (Particle& p : particles) {
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        p.age += dt;
+    }
+    std::erase_if(particles, [this](const Particle& p) { return p.age >= lifetime; });
+    if (!playing) return;
+    if (looping) {
+        sinceBurst += dt;
+        if (duration > 0 && sinceBurst >= duration) {
+            sinceBurst -= duration;
+            Emit();
+        }
+    } else {
+        // A one-shot burst is over once the emission moment has passed.
+        playing = false;
+    }
+}
+
+Color ParticleEffect::ColorAtAge(float age) const {
+    Color c = color;
+    const float t = lifetime > 0 ? age / lifetime : 1.0f;
+    if (t > 2.0f / 3.0f) c.a *= Mathf::Clamp01((1.0f - t) * 3.0f);
+    return c;
+}
+
+}  // namespace engine
