@@ -1,0 +1,57 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool ToInt(const char* s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s, &end, 10);
+    return end && *end == '\0' && end != s;
+}
+}  // namespace
+
+const char* Options::Usage() {
+    return "usage: volley [--headless] [--frames N] [--seed S] [--data-dir D] [--save-backend prefs|json]\n"
+           "              [--platform editor|android|ios|other] [--autoplay N] [--screenshot FILE]\n";
+}
+
+std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames" || a == "--seed" || a == "--autoplay") {
+            const char* v = value(a.c_str());
+            if (!v || !ToInt(v, n) || n < 0) return a + " needs a whole number";
+            if (a == "--frames") o.frames = static_cast<int>(n);
+            if (a == "--seed") o.seed = static_cast<unsigned>(n);
+            if (a == "--autoplay") o.autoplay = static_cast<int>(n);
+        } else if (a == "--data-dir" || a == "--save-backend" || a == "--platform" || a == "--screenshot") {
+            const char* v = value(a.c_str());
+            if (!v) return a + " needs a value";
+            if (a == "--data-dir") o.dataDir = v;
+            if (a == "--save-backend") {
+                o.saveBackend = v;
+                if (o.saveBackend != "prefs" && o.saveBackend != "json") return "--save-backend is prefs or json";
+            }
+            if (a == "--platform") {
+                o.platform = v;
+                if (o.platform != "editor" && o.platform != "android" && o.platform != "ios" && o.platform != "other")
+                    return "--platform is editor, android, ios or other";
+            }
+            if (a == "--screenshot") o.screenshot = v;
+        } else if (a == "--help" || a == "-h") {
+            return std::string();
+        } else {
+            return "unknown flag " + a;
+        }
+    }
+    return std::nullopt;
+}

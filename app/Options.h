@@ -1,0 +1,19 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// The command line of `volley`.
+struct Options {
+    bool headless = false;
+    int frames = -1;  // -1: run until the window closes (headless: a default length)
+    unsigned seed = 1;
+    std::string dataDir;
+    std::string saveBackend;  // "prefs" or "json"; empty keeps the configuration's choice
+    std::string platform = "editor";
+    int autoplay = 0;
+    std::string screenshot;
+
+    // Nothing on success, else the message to print before exiting with status 2.
+    static std::optional<std::string> Parse(int argc, char** argv, Options& out);
+    static const char* Usage();
+};

@@ -1,0 +1,69 @@
+#include "content/Content.h"
+
+#include "content/LevelTemplates.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "game/battle/BombAdder.h"
+#include "game/battle/CameraFollow.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LoaderManager.h"
+
+namespace content {
+
+namespace {
+
+void RegisterPlayerAndCanvas() {
+    engine::Templates::Register({"Player", {}, [](const engine::Template&) -> engine::GameObject& {
+                                     return engine::Runtime::CreateObject("Player");
+                                 }});
+    // The UI canvas: a placeholder root until the UI layer draws windows.
+    engine::Templates::Register({"Canvas", {}, [](const engine::Template&) -> engine::GameObject& {
+                                     return engine::Runtime::CreateObject("Canvas");
+                                 }});
+}
+
+engine::GameObject& BuildCamera() {
+    engine::GameObject& rig = engine::Runtime::CreateObject("CameraRig");
+    engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera", &rig.transform());
+    cam.tag = "MainCamera";
+    cam.AddComponent<engine::Camera>();
+    rig.AddComponent<CameraFollow>();
+    return rig;
+}
+
+void BuildLoadingScene() {
+    engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<engine::Camera>();
+    engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>();
+}
+
+// Templates and the configuration, read from disk once; the first load does it in the
+// background while the loading scene runs.
+void EnsureGameAssets() {
+    if (engine::Templates::Find("Player")) return;
+    RegisterLevelTemplates();
+    RegisterPlayerAndCanvas();
+    GameDataObject::GetData(true);
+}
+
+void BuildGameScene() {
+    EnsureGameAssets();
+    // The game manager is created first so every other object finds it at its creation.
+    engine::GameObject& manager = engine::Runtime::CreateObject("GameManager");
+    GameManager& gm = manager.AddComponent<GameManager>();
+    gm.GameDataAsset = GameDataObject::GetData(true);
+    manager.AddComponent<BombAdder>();
+    BuildCamera();
+}
+
+}  // namespace
+
+void RegisterAll() {
+    engine::SceneManager::Register(loadingScene, "Loading", BuildLoadingScene);
+    engine::SceneManager::Register(GameManager::gameScene, "Game", BuildGameScene, EnsureGameAssets);
+}
+
+}  // namespace content

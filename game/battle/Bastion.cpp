@@ -1,0 +1,6 @@
+#include "game/battle/Bastion.h"
+
+void Bastion::Init() {
+    IsThrowed = false;
+    ++initCount;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/flow/LevelManagerLogic.h"
+#include "game/flow/TweaksEvent.h"
+
+class Bastion;
+
+// The level's own manager: its two bastions, whose turn it is, the enemy-turn count, the
+// coin reward and the camera limits of the level.
+class LevelManager final : public LevelManagerLogic {
+public:
+    enum class Turn : int32_t { Player = 0, Enemy = 1 };
+    enum class GameStage : int32_t { Merge = 0, Game = 1 };
+
+    engine::Handle<Bastion> player;
+    engine::Handle<Bastion> enemy;
+    Template::Tweaks::Event<> OnChangeTurn;
+    Template::Tweaks::Event<> OnPlayerTurn;
+    float multiply = 1;
+    float XMinCamera = -20;
+    float XMaxCamera = 20;
+    float EnemyZCamera = 0;
+    float EnemyYCamera = 0;
+    engine::Vector3 globalCameraOffcet{0, 0, 0};
+    int32_t enemyTurns = 0;
+    float rewardCoins = 0;
+    int32_t currentEnv = 0;
+    Turn turn = Turn::Player;
+    GameStage gameStage = GameStage::Merge;
+
+    void Awake() override;
+    void Start() override;
+
+    Bastion* Player() const { return player.get(); }
+    Bastion* Enemy();
+    void InitMans();
+    void NextTurn();
+    int RewardCoins() const;  // rewardCoins x multiply, truncated toward zero
+};
