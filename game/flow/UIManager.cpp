@@ -1,0 +1,103 @@
+#include "game/flow/UIManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+#include "game/battle/BombAdder.h"
+#include "game/battle/CameraFollow.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+
+namespace {
+AbstractSavesDataObject* Saves() { return GameManager::GameData ? GameManager::GameData->main.saves : nullptr; }
+int Reward() { return GameManager::CurrentLevel ? GameManager::CurrentLevel->RewardCoins() : 0; }
+bool Showing(const engine::Handle<engine::GameObject>& w) { return w && w->activeSelf(); }
+}  // namespace
+
+void UIManager::Awake() {
+    RegisterUpdate();
+    if (deathUI) deathUI->SetActive(false);
+    if (winUI) winUI->SetActive(false);
+}
+
+void UIManager::StartObject() { Instance = this; }
+
+void UIManager::Win() {
+    if (winStarted) return;
+    GameManager::OnLevelEnd(true);
+    OnEnd.Run();
+    winStarted = true;
+    StartCoroutine(ShowWinWindowLater());
+}
+
+engine::Coroutine UIManager::ShowWinWindowLater() {
+    co_await engine::WaitForSeconds(2.0f);
+    if (CameraFollow::Instance) CameraFollow::Instance->SetParticles();
+    if (winUI && !Showing(winUI) && !Showing(deathUI)) winUI->SetActive(true);
+}
+
+void UIManager::Loose() {
+    if (GameManager::CurrentLevel) GameManager::CurrentLevel->multiply = 0.5f;
+    if (Showing(winUI) || Showing(deathUI)) return;
+    DrawCoins(Reward());
+    GameManager::OnLevelEnd(false);
+    if (deathUI) deathUI->SetActive(true);
+    OnEnd.Run();
+}
+
+void UIManager::DrawCoins() { DrawCoins(Reward()); }
+
+void UIManager::DrawCoins(int earned) {
+    coinsText = "+" + std::to_string(earned) + "<sprite=15>";
+    if (coinsAdd) coinsAdd->SetActive(true);
+}
+
+void UIManager::OnNextButtonCalculations() {
+    AbstractSavesDataObject* saves = Saves();
+    if (!saves) return;
+    const auto& levels = GameManager::GameData->main.levelList;
+    const int count = static_cast<int>(levels.size());
+    if (BombAdder::Instance) BombAdder::Instance->AddShot();
+    if (count == saves->GetPref(Prefs::Level).AsInt() + 1) saves->SetPref(Prefs::GameCompleted, PrefValue(true));
+    if (GameManager::isTutorial) {
+        saves->AddToPref(Prefs::CompletedLevels, PrefValue(1));
+        GameManager::completedTutors.list.push_back(saves->GetPref(Prefs::TutorialLevelName).AsString());
+        saves->SetPref(Prefs::TutorialLevelName, PrefValue(std::string()));
+        saves->SetPref(Prefs::EndedTutorial, PrefValue(GameManager::ToJson(GameManager::completedTutors)));
+    } else {
+        saves->SetPref(Prefs::Level, PrefValue(saves->GetPref(Prefs::Level).AsInt() + 1));
+        saves->AddToPref(Prefs::CompletedLevels, PrefValue(1));
+    }
+    int index = saves->GetPref(Prefs::Level).AsInt();
+    if (saves->GetPref(Prefs::GameCompleted).AsBool()) {
+        const auto& pool = GameManager::GameData->main.randomLevelList;
+        int eligible = 0;
+        for (const engine::Template* t : pool)
+            eligible += std::find(levels.begin(), levels.end(), t) != levels.end() ? 1 : 0;
+        // The draw needs two listed levels to end; with fewer the plain next index stands.
+        if (eligible >= 2) {
+            const int d = index;
+            do {
+                index = engine::Random::Range(0, count);
+            } while (index == d || std::find(pool.begin(), pool.end(), levels[static_cast<size_t>(index)]) == pool.end());
+        }
+    }
+    saves->SetLevel(index);
+    saves->AddToPref(Prefs::Points, PrefValue(Reward()));
+}
+
+void UIManager::NextAds() { NextLevel(); }
+
+void UIManager::NextLevel() {
+    if (!OpenChests()) GameManager::NextLevel();
+}
+
+bool UIManager::OpenChests() { return false; }
+
+void UIManager::Restart() {
+    if (AbstractSavesDataObject* saves = Saves()) saves->AddToPref(Prefs::Points, PrefValue(Reward()));
+    GameManager::Restart();
+}
+
+void UIManager::RestartOnly() { GameManager::Restart(); }
