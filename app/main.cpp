@@ -42,6 +42,7 @@ int RunHeadless(const Options& o) {
         }
     }
     engine::Runtime::SendApplicationQuit();
+    engine::SceneManager::Clear();  // no background load may outlive main
     return 0;
 }
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(content::loadingScene);
 
     engine::Application::isHeadless = true;
+    engine::SceneManager::SetWaitForBackgroundWork(true);
     if (!o.headless) std::fprintf(stderr, "the renderer is not built yet: running headless\n");
     engine::Log::SetQuiet(true);
     return RunHeadless(o);

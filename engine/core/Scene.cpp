@@ -28,6 +28,7 @@ struct State {
     int pending = -1;
     std::unique_ptr<AsyncLoad> async;
     Event<int> loaded;
+    bool waitForWork = false;
 };
 
 State& S() {
@@ -89,6 +90,7 @@ void SceneManager::ProcessPending() {
     }
     if (!s.async) return;
     AsyncLoad& a = *s.async;
+    if (s.waitForWork && a.work.valid()) a.work.wait();
     const bool ready =
         !a.work.valid() || a.work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (!ready) return;
@@ -100,6 +102,8 @@ void SceneManager::ProcessPending() {
     load->op->progress = 1;
     load->op->isDone = true;
 }
+
+void SceneManager::SetWaitForBackgroundWork(bool wait) { S().waitForWork = wait; }
 
 void SceneManager::Clear() {
     State& s = S();

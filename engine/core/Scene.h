@@ -29,6 +29,10 @@ public:
     static std::string ActiveSceneName();
     static Event<int>& SceneLoaded();  // after a scene was built, with its index
 
+    // Headless runs wait for background work at the end of the frame that started it, so the
+    // frame a scene arrives on does not depend on the machine's speed.
+    static void SetWaitForBackgroundWork(bool wait);
+
     // Called by the runtime at the end of a frame.
     static void ProcessPending();
     static void Clear();
