@@ -1,0 +1,27 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class Arrow;
+class SelectedBullet;
+
+// Projectiles made ahead of need, per bullet id and weapon type. Used ones never come back:
+// they stay in the scene until retired.
+class ArrowsPool final : public engine::Component {
+public:
+    static inline engine::Handle<ArrowsPool> Instance;
+
+    engine::Handle<SelectedBullet> bullets;  // SelectedBullet::Instance when not set
+    std::map<int, std::map<int, std::vector<engine::Handle<Arrow>>>> pool;
+    int arrowsCount = 15;  // made per bullet id and weapon type
+
+    void Awake() override;
+
+    // A ready projectile (a fresh one when the stock is out); a `type` beyond the id's list
+    // uses 0. Null only when the table has no template for it.
+    Arrow* GetArrow(int selectedID, int type);
+    Arrow* CreateArrow(int id, int type);
+};
