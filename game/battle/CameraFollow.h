@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -20,6 +21,9 @@ class Player_Bastion;
 class CameraFollow final : public InitObject {
 public:
     static inline engine::Handle<CameraFollow> Instance;
+    // Turns off a scripted camera sequence's smooth look when the follower takes over again;
+    // the sequence component plugs itself in here.
+    static inline std::function<void()> DisableSmooth;
 
     engine::Handle<engine::GameObject> particles;  // win celebration, hidden until SetParticles
     engine::Handle<engine::Camera> camera;
@@ -50,4 +54,6 @@ public:
 private:
     engine::Coroutine HoldAfterVolley();
     engine::Coroutine WaitToEnable();
+
+    bool warnedViews = false;
 };

@@ -1,0 +1,29 @@
+#include "game/battle/CameraShake.h"
+
+#include "engine/core/Transform.h"
+#include "engine/tween/Tweens.h"
+
+void CameraShake::Awake() { Instance = this; }
+
+void CameraShake::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void CameraShake::Shake(const ShakeOptions& options) {
+    if (Instance) Instance->StartShake(options);
+}
+
+void CameraShake::StartShake(const ShakeOptions& options) {
+    if (options.shakeLayer < currentShakeLayer) return;
+    engine::Transform& t = transform();
+    t.localPosition = engine::Vector3(0);
+    engine::Tweens::Kill(&t);
+    const int layer = options.shakeLayer;
+    currentShakeLayer = layer;
+    engine::Handle<CameraShake> self(this);
+    engine::Tweens::DOShakePosition(t, options.duration, options.strength, options.vibrato, options.randomness,
+                                    options.snapping, options.fadeOut)
+        ->OnComplete([self] {
+            if (self) self->currentShakeLayer = 0;
+        });
+}

@@ -1,0 +1,56 @@
+#include "game/battle/Trajectory.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics.h"
+
+void Trajectory::StartObject() {
+    PrepareDots();
+    Hide();
+}
+
+void Trajectory::PrepareDots() {
+    if (!dotsList.empty() || dotsNumber <= 0) return;
+    engine::Transform* holder = dotsParent ? &dotsParent->transform() : &transform();
+    if (!dotTemplate.build)
+        engine::Log::Warning("Trajectory " + gameObject().name + ": no dot template, the dots are empty objects");
+    dotsList.reserve(static_cast<size_t>(dotsNumber));
+    float a = dotMaxScale;
+    for (int i = 0; i < dotsNumber; ++i) {
+        engine::GameObject& dot = dotTemplate.build ? engine::Instantiate(dotTemplate, holder)
+                                                    : engine::Runtime::CreateObject("Dot", holder);
+        dot.transform().localScale = engine::Vector3(a);
+        dotsList.emplace_back(dot.transform());
+        if (a > dotMinScale) a -= dotMaxScale / static_cast<float>(dotsNumber);
+    }
+}
+
+engine::Vector3 Trajectory::PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied, float t) {
+    const float g = glm::length(engine::Physics::gravity);
+    return {ballPos.x + forceApplied.x * t, ballPos.y + forceApplied.y * t - 0.5f * g * t * t, ballPos.z};
+}
+
+void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
+                            const std::vector<engine::Handle<engine::Transform>>& dots, float spacing) {
+    for (size_t i = 0; i < dots.size(); ++i)
+        if (dots[i]) dots[i]->SetPosition(PointAt(ballPos, forceApplied, spacing * static_cast<float>(i + 1)));
+}
+
+void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector2& forceApplied) {
+    // A preview asked for before its start call still gets its dots.
+    PrepareDots();
+    UpdateDots(ballPos, forceApplied, dotsList, dotSpacing);
+    if (dotsList.empty()) return;
+    timeStamp = dotSpacing * static_cast<float>(dotsList.size());
+    pos = PointAt(ballPos, forceApplied, timeStamp);
+}
+
+void Trajectory::Show() {
+    if (dotsParent) dotsParent->SetActive(true);
+}
+
+void Trajectory::Hide() {
+    if (dotsParent) dotsParent->SetActive(false);
+}
