@@ -82,9 +82,9 @@ std::unique_ptr<Database> TryOpen(const std::string& path, std::string& error) {
         return nullptr;
     }
     sqlite3_busy_timeout(d->db, 1000);
-    if (!Exec(*d, "PRAGMA journal_mode=WAL", error) || !Exec(*d, "PRAGMA synchronous=NORMAL", error) ||
-        !Exec(*d, "CREATE TABLE IF NOT EXISTS prefs(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)", error) ||
-        !QuickCheck(*d, error))
+    // Checked before anything is written, so a file that is moved aside stays as it was found.
+    if (!QuickCheck(*d, error) ||
+        !Exec(*d, "CREATE TABLE IF NOT EXISTS prefs(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)", error))
         return nullptr;
     // A table of another shape fails here, which counts as damage too.
     for (size_t i = 0; i < statementSql.size(); ++i) {
@@ -94,6 +94,7 @@ std::unique_ptr<Database> TryOpen(const std::string& path, std::string& error) {
             return nullptr;
         }
     }
+    if (!Exec(*d, "PRAGMA journal_mode=WAL", error) || !Exec(*d, "PRAGMA synchronous=NORMAL", error)) return nullptr;
     return d;
 }
 

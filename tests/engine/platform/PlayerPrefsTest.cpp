@@ -1,0 +1,193 @@
+#include "engine/platform/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "tests/engine/platform/TempDataFolder.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    TempDataFolder folder;
+
+    // What another program sees in the database file.
+    std::string QueryFile(const std::string& sql) {
+        sqlite3* db = nullptr;
+        std::string result;
+        if (sqlite3_open_v2(folder.File("prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return result;
+    }
+};
+
+TEST_F(PlayerPrefsTest, EachTypeRoundTripsExactly) {
+    static const char raw[] = "quote ' \" ; -- \xc3\xa9 and a zero \0 byte";
+    const std::string text(raw, sizeof raw - 1);
+    const int32_t ints[] = {0, -1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+    const float floats[] = {0.1f, -2.5e-30f, 3.4028235e38f, std::numeric_limits<float>::infinity()};
+    for (int32_t v : ints) {
+        PlayerPrefs::SetInt("int", v);
+        EXPECT_EQ(PlayerPrefs::GetInt("int"), v);
+    }
+    for (float v : floats) {
+        PlayerPrefs::SetFloat("float", v);
+        EXPECT_EQ(PlayerPrefs::GetFloat("float"), v);
+    }
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+    PlayerPrefs::SetString("text", text);
+    EXPECT_EQ(PlayerPrefs::GetString("text"), text);
+    PlayerPrefs::SetString("empty", "");
+    EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+    EXPECT_EQ(PlayerPrefs::GetString("empty", "default"), "");
+}
+
+TEST_F(PlayerPrefsTest, MissingKeyOrAnotherTypeGivesTheDefault) {
+    EXPECT_EQ(PlayerPrefs::GetInt("none"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("none", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat("none", 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("none", "d"), "d");
+
+    PlayerPrefs::SetString("key", "12");
+    EXPECT_EQ(PlayerPrefs::GetInt("key", -3), -3);
+    EXPECT_EQ(PlayerPrefs::GetFloat("key", -3.0f), -3.0f);
+    PlayerPrefs::SetInt("key", 12);  // a write replaces the type too
+    EXPECT_EQ(PlayerPrefs::GetInt("key"), 12);
+    EXPECT_EQ(PlayerPrefs::GetString("key", "d"), "d");
+    EXPECT_EQ(PlayerPrefs::GetFloat("key", 2.0f), 2.0f);
+}
+
+TEST_F(PlayerPrefsTest, HasKeyDeleteKeyAndDeleteAll) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetString("b", "x");
+    EXPECT_TRUE(PlayerPrefs::HasKey("a"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("A"));
+    PlayerPrefs::DeleteKey("a");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("b"));
+    PlayerPrefs::DeleteKey("a");  // deleting twice is harmless
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+TEST_F(PlayerPrefsTest, KeysThatLookLikeSqlAreJustKeys) {
+    const std::string key = "x'); DROP TABLE prefs; --";
+    PlayerPrefs::SetInt(key, 5);
+    PlayerPrefs::SetInt("other", 6);
+    EXPECT_EQ(PlayerPrefs::GetInt(key), 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("other"), 6);
+}
+
+TEST_F(PlayerPrefsTest, WritesAreInTheFileWithoutASaveAndSurviveReopening) {
+    PlayerPrefs::SetInt("Points", 120);
+    PlayerPrefs::SetString("Saves", "{}");
+    // Seen by a second connection while the first is still open: each write is committed.
+    EXPECT_EQ(QueryFile("SELECT v FROM prefs WHERE k = 'Points'"), "120");
+    EXPECT_EQ(QueryFile("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(PlayerPrefs::FilePath(), folder.File("prefs.db"));
+
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("Points"), 120);
+    EXPECT_EQ(PlayerPrefs::GetString("Saves"), "{}");
+}
+
+TEST_F(PlayerPrefsTest, CloseLetsTheNextUseOpenAnotherDataFolder) {
+    PlayerPrefs::SetInt("k", 1);
+    TempDataFolder other;  // closes the store and moves the data folder
+    EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+    EXPECT_EQ(PlayerPrefs::FilePath(), other.File("prefs.db"));
+    PlayerPrefs::SetInt("k", 2);
+    PlayerPrefs::Close();
+    engine::DataFolder::SetOverride(folder.path);
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+}
+
+struct DamageCase {
+    const char* name;
+    std::string content;  // written over prefs.db before first use
+};
+
+class PlayerPrefsDamageTest : public PlayerPrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PlayerPrefsDamageTest, DamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
+    const DamageCase& c = GetParam();
+    ASSERT_TRUE(engine::WriteFileAtomic(folder.File("prefs.db"), c.content));
+
+    engine::LogCapture log;
+    PlayerPrefs::SetInt("Points", 9);
+    EXPECT_EQ(PlayerPrefs::GetInt("Points"), 9);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find(folder.File("prefs.db")), std::string::npos) << log.Lines()[0].text;
+    // Kept as found, for a look later (compared whole: printing a database helps nobody).
+    EXPECT_TRUE(engine::ReadFile(folder.File("prefs.db.broken")) == c.content);
+
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("Points"), 9);
+}
+
+std::string DatabaseWithOtherTable(const std::string& folder) {
+    const std::string path = folder + "/other.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE prefs(x); INSERT INTO prefs VALUES(1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return engine::ReadFile(path).value_or("");
+}
+
+std::string HalfOfARealDatabase(const std::string& folder) {
+    const std::string path = folder + "/half.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t(a); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO t SELECT printf('%040d', i) FROM n;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string whole = engine::ReadFile(path).value_or("");
+    std::string half = whole.substr(0, whole.size() / 2);
+    // Scribble over the pages after the header so the table's tree no longer holds together.
+    for (size_t i = 4096; i < half.size(); i += 7) half[i] = static_cast<char>(0xA5);
+    return half;
+}
+
+std::vector<DamageCase> DamageCases() {
+    std::string scratch = (std::filesystem::temp_directory_path() / "volley-damage-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) return {};
+    std::vector<DamageCase> cases = {
+        {"NotADatabase", "this is not a database, just some text\n"},
+        {"GarbageAfterTheHeader", std::string("SQLite format 3\0", 16) + std::string(4000, 'x')},
+        {"TableOfAnotherShape", DatabaseWithOtherTable(scratch)},
+        {"TruncatedAndScribbled", HalfOfARealDatabase(scratch)},
+    };
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayerPrefsDamageTest, ::testing::ValuesIn(DamageCases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(PlayerPrefsTest, UnopenableDatabaseKeepsPreferencesInMemory) {
+    std::filesystem::create_directory(folder.File("prefs.db"));  // a folder where the file should be
+    engine::LogCapture log;
+    PlayerPrefs::SetInt("Points", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Points"), 3);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find(folder.File("prefs.db")), std::string::npos);
+}
+
+}  // namespace
