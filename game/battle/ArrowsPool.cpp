@@ -1,0 +1,57 @@
+#include "game/battle/ArrowsPool.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/SelectedBullet.h"
+
+void ArrowsPool::Awake() {
+    Instance = this;
+    if (!bullets) bullets = SelectedBullet::Instance;
+    if (!bullets) bullets = engine::Runtime::FindObjectOfType<SelectedBullet>(true);
+    if (!bullets) {
+        engine::Log::Error("ArrowsPool: no SelectedBullet in the scene; projectiles cannot be made");
+        return;
+    }
+    const std::vector<BulletTypes>& table = bullets->GetArray();
+    for (int k = 0; k < static_cast<int>(table.size()); ++k)
+        for (int t = 0; t < static_cast<int>(table[static_cast<size_t>(k)].bulletTypes.size()); ++t)
+            for (int n = 0; n < arrowsCount; ++n) {
+                Arrow* a = CreateArrow(k, t);
+                if (!a) break;  // a missing template was logged once for this slot
+                pool[k][t].push_back(a);
+                a->gameObject().SetActive(false);
+            }
+}
+
+Arrow* ArrowsPool::CreateArrow(int id, int type) {
+    if (!bullets) return nullptr;
+    const engine::Template* t = bullets->GetBullet(id, type);
+    if (!t) return nullptr;
+    engine::GameObject& o = engine::Instantiate(*t, &transform());
+    o.transform().localPosition = engine::Vector3(0, 2, 0);
+    Arrow* a = o.GetComponentInChildren<Arrow>(true);
+    if (!a) {
+        engine::Log::Error("ArrowsPool: template \"" + t->name + "\" makes no Arrow");
+        engine::Runtime::Destroy(o);
+        return nullptr;
+    }
+    return a;
+}
+
+Arrow* ArrowsPool::GetArrow(int selectedID, int type) {
+    int types = 0;
+    if (bullets && selectedID >= 0 && selectedID < static_cast<int>(bullets->GetArray().size()))
+        types = static_cast<int>(bullets->GetArray()[static_cast<size_t>(selectedID)].bulletTypes.size());
+    if (type < 0 || type >= types) type = 0;
+    std::vector<engine::Handle<Arrow>>& list = pool[selectedID][type];
+    // Pooled projectiles can be destroyed with their parent; those are skipped.
+    while (!list.empty() && !list.front()) list.erase(list.begin());
+    if (list.empty()) return CreateArrow(selectedID, type);
+    Arrow* a = list.front().get();
+    list.erase(list.begin());
+    return a;
+}
