@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 std::string overridePath;
-std::string createdPath;  // the last path made sure of, so mkdir runs once per folder
+std::string failedPath;  // reported once, not on every save
 
 std::string EnvPath(const char* name) {
     const char* value = std::getenv(name);
@@ -30,13 +30,14 @@ std::string Resolve() {
 
 std::string DataFolder::Path() {
     std::string path = Resolve();
-    if (path != createdPath) {
-        std::error_code ec;
-        std::filesystem::create_directories(path, ec);
-        if (ec)
-            Log::Error("Data folder \"" + path + "\" cannot be created: " + ec.message());
-        else
-            createdPath = path;
+    // Made sure of on every call: a folder removed while the game runs comes back at the next save.
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec && path != failedPath) {
+        Log::Error("Data folder \"" + path + "\" cannot be created: " + ec.message());
+        failedPath = path;
+    } else if (!ec) {
+        failedPath.clear();
     }
     return path;
 }

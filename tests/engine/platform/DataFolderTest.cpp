@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "tests/engine/platform/TempDataFolder.h"
 
 namespace {
@@ -40,6 +41,21 @@ TEST(DataFolderTest, OverrideWinsAndIsCreatedWithItsParents) {
     DataFolder::SetOverride(nested);
     EXPECT_EQ(DataFolder::Path(), folder.path + "/a/b/data");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/a/b/data"));
+    std::filesystem::remove_all(folder.path + "/a");
+    DataFolder::Path();  // a folder removed while the game runs comes back
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/a/b/data"));
+}
+
+TEST(DataFolderTest, FolderThatCannotBeMadeIsReportedOnce) {
+    TempDataFolder folder;
+    ASSERT_TRUE(engine::WriteFileAtomic(folder.File("file"), "x"));
+    DataFolder::SetOverride(folder.File("file") + "/data");  // below a file: never a folder
+    engine::LogCapture log;
+    EXPECT_EQ(DataFolder::Path(), folder.File("file") + "/data");
+    DataFolder::Path();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find(folder.File("file") + "/data"), std::string::npos);
 }
 
 TEST(DataFolderTest, DefaultsFollowXdgDataHomeThenHome) {
