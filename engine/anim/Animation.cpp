@@ -1,0 +1,70 @@
+#include "engine/anim/Animation.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void Animation::AddClip(const std::string& name, float length, bool loop) {
+    if (!(length >= 0)) {
+        Log::Warning("Animation on '" + gameObject().name + "': clip '" + name + "' has length " +
+                     std::to_string(length) + "; using 0");
+        length = 0;
+    }
+    for (Clip& c : clips)
+        if (c.name == name) {
+            c.length = length;
+            c.loop = loop;
+            return;
+        }
+    clips.push_back(Clip{name, length, loop});
+    if (clip.empty()) clip = name;
+}
+
+bool Animation::HasClip(const std::string& name) const { return Find(name) != nullptr; }
+
+const Animation::Clip* Animation::Find(const std::string& name) const {
+    for (const Clip& c : clips)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool Animation::Play() { return Play(clip); }
+
+bool Animation::Play(const std::string& name) {
+    if (!Find(name)) {
+        Log::Warning("Animation on '" + gameObject().name + "': no clip named '" + name + "'");
+        return false;
+    }
+    clip = name;
+    clipTime = 0;
+    playing = true;
+    return true;
+}
+
+void Animation::Stop() {
+    playing = false;
+    clipTime = 0;
+}
+
+void Animation::Update() {
+    if (!playing) return;
+    const Clip* c = Find(clip);
+    if (!c) {  // the clip name was changed by hand to one that does not exist
+        playing = false;
+        return;
+    }
+    clipTime += Time::deltaTime();
+    if (clipTime < c->length) return;
+    if (c->loop && c->length > 0) {
+        clipTime = std::fmod(clipTime, c->length);
+        return;
+    }
+    clipTime = c->length;
+    playing = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,741 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsMath.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+
+// A contact starts once two shapes are this close and ends once they are further apart than the
+// second figure, so a resting contact does not flicker.
+constexpr float kBeginSlop = 0.01f;
+constexpr float kEndSlop = 0.02f;
+constexpr float kMinExtent = 1e-3f;
+constexpr float kMinMass = 1e-4f;
+
+Matrix4 LocalMatrix(const Transform& t) {
+    return glm::translate(Matrix4(1), t.localPosition) * glm::mat4_cast(t.localRotation) *
+           glm::scale(Matrix4(1), t.localScale);
+}
+
+bool LiveBody(const Rigidbody& rb) { return !rb.IsDestroying() && rb.gameObject().activeInHierarchy(); }
+
+bool LiveCollider(const Collider& c) {
+    return !c.IsDestroying() && c.enabled() && c.gameObject().activeInHierarchy();
+}
+
+// A leaf shape for a collider at a world scale; `minHalf` gets its thinnest half extent.
+std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& d, const Vector3& scale, float& minHalf) {
+    const Vector3 s = glm::abs(scale);
+    switch (d.kind) {
+        case ColliderShape::Kind::Box: {
+            const Vector3 h = glm::max(glm::abs(d.size) * s * 0.5f, Vector3(kMinExtent));
+            minHalf = std::min({h.x, h.y, h.z});
+            auto box = std::make_unique<btBoxShape>(Bt(h));
+            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+            box->setMargin(std::min(0.04f, minHalf * 0.25f));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float r = std::max(std::fabs(d.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+            minHalf = r;
+            return std::make_unique<btSphereShape>(r);
+        }
+        case ColliderShape::Kind::Capsule: {
+            const int axis = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
+            const float axial = s[axis];
+            const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            const float r = std::max(std::fabs(d.radius) * across, kMinExtent);
+            const float cylinder = std::fabs(d.height) * axial - 2 * r;
+            minHalf = r;
+            if (cylinder <= 0) return std::make_unique<btSphereShape>(r);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return nullptr;
+}
+
+float Volume(const ColliderShape& d, const Vector3& scale) {
+    const Vector3 s = glm::abs(scale);
+    switch (d.kind) {
+        case ColliderShape::Kind::Box: {
+            const Vector3 e = glm::abs(d.size) * s;
+            return e.x * e.y * e.z;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float r = std::fabs(d.radius) * std::max({s.x, s.y, s.z});
+            return 4.18879f * r * r * r;
+        }
+        case ColliderShape::Kind::Capsule: {
+            const int axis = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
+            const float r = std::fabs(d.radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            const float cylinder = std::max(0.0f, std::fabs(d.height) * s[axis] - 2 * r);
+            return 4.18879f * r * r * r + 3.14159f * r * r * cylinder;
+        }
+    }
+    return 0;
+}
+
+// Unity-style drag (v *= 1 / (1 + drag dt)) as Bullet's damping (v *= (1 - d)^dt).
+float Damping(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0;
+    const float keep = 1.0f / (1.0f + drag * dt);
+    return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+int Depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+btTransform SinglePose(const Collider& c) {
+    const Transform& t = c.transform();
+    return btTransform(Bt(glm::normalize(t.rotation())), Bt(t.TransformPoint(c.Shape().center)));
+}
+
+// Leaf shapes carry their collider's layer in the user index; compounds keep Bullet's -1.
+bool ShapePairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+    const int la = a->getUserIndex(), lb = b->getUserIndex();
+    if (la < 0 || lb < 0) return true;
+    return PhysicsWorld::Get().LayersCollide(la, lb);
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsWorld& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const ObjectTag* a = PhysicsWorld::TagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const ObjectTag* b = PhysicsWorld::TagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return a && b && world.PairAllowed(*a, *b);
+    }
+    const PhysicsWorld& world;
+};
+
+// All colliders a moving trigger crosses between two poses.
+struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
+    TriggerSweep(const PhysicsWorld& w, const ColliderState& s) : world(w), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* t = PhysicsWorld::TagOf(o);
+        return o != self.object.get() && t && world.PairAllowed(self.tag, *t);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* other = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, child);
+        if (other && world.LayersCollide(self.layer, PhysicsWorld::LayerOf(r.m_hitCollisionObject, child)))
+            hits.emplace_back(other, Gl(r.m_hitPointLocal));
+        return m_closestHitFraction;
+    }
+    const PhysicsWorld& world;
+    const ColliderState& self;
+    std::vector<std::pair<Collider*, Vector3>> hits;
+};
+
+void AddTouch(std::map<PairKey, Touch>& touches, Collider* a, Collider* b, float distance, const Vector3& point) {
+    if (a->serial() > b->serial()) std::swap(a, b);
+    auto [it, inserted] = touches.try_emplace(PairKey{a->serial(), b->serial()}, Touch{a, b, distance, point});
+    if (!inserted && distance < it->second.distance) {
+        it->second.distance = distance;
+        it->second.point = point;
+    }
+}
+
+bool Alive(const Handle<Collider>& h) {
+    const Collider* c = h.get();
+    return c && !c->IsDestroying() && !c->gameObject().IsDestroying();
+}
+
+// Calls `call` on every active, enabled component of the collider's object and of its rigid
+// body's object, while both colliders of the pair still stand.
+template <class F>
+void DeliverTo(const Handle<Collider>& self, const Handle<Collider>& other, F&& call) {
+    if (!Alive(self) || !Alive(other)) return;
+    std::vector<GameObject*> targets{&self->gameObject()};
+    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0])
+        targets.push_back(&rb->gameObject());
+    std::vector<Handle<Component>> receivers;
+    for (GameObject* g : targets)
+        for (const auto& c : g->Components()) receivers.emplace_back(c.get());
+    for (const Handle<Component>& h : receivers) {
+        if (!Alive(self) || !Alive(other)) return;
+        Component* c = h.get();
+        if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        call(*c);
+    }
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+    // Never freed: components may still be destroyed by static destructors at exit.
+    static PhysicsWorld* instance = [] {
+        auto* w = new PhysicsWorld();
+        Runtime::AddSystem(w);
+        return w;
+    }();
+    return *instance;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
+    CreateBullet();
+}
+
+void PhysicsWorld::CreateBullet() {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    filter = std::make_unique<PairFilter>(*this);
+    world->getPairCache()->setOverlapFilterCallback(filter.get());
+    world->setGravity(btVector3(0, 0, 0));  // each body gets its own, see Refresh
+    world->getDispatchInfo().m_useContinuous = true;
+    gCompoundChildShapePairCallback = &ShapePairAllowed;
+    gCompoundCompoundChildShapePairCallback = &ShapePairAllowed;
+}
+
+void PhysicsWorld::DestroyBullet() {
+    for (Rigidbody* rb : bodies) RemoveBody(StateOf(*rb));
+    for (Collider* c : colliders) RemoveSingle(StateOf(*c));
+    while (world->getNumCollisionObjects() > 0)
+        world->removeCollisionObject(world->getCollisionObjectArray()[world->getNumCollisionObjects() - 1]);
+    world.reset();
+    filter.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
+}
+
+void PhysicsWorld::Clear() {
+    // A fresh Bullet world, so a scenario replayed after a reset gives the very same numbers.
+    DestroyBullet();
+    CreateBullet();
+    for (Rigidbody* rb : bodies) {
+        BodyState& s = StateOf(*rb);
+        s.built = s.typed = s.posed = false;
+    }
+    for (Collider* c : colliders) StateOf(*c).built = false;
+    if (bodies.empty() && colliders.empty()) bodySerials = colliderSerials = 0;
+    touching.clear();
+    pending.clear();
+    std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
+    ++matrixEpoch;
+    Physics::gravity = Vector3(0, -9.81f, 0);
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (std::find(bodies.begin(), bodies.end(), &rb) == bodies.end()) bodies.push_back(&rb);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    std::erase(bodies, &rb);
+    if (rb.state) RemoveBody(*rb.state);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (std::find(colliders.begin(), colliders.end(), &c) == colliders.end()) colliders.push_back(&c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    std::erase(colliders, &c);
+    if (c.state) RemoveSingle(*c.state);
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+    for (const auto& comp : object.Components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->state) RemoveBody(*rb->state);
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->state) RemoveSingle(*c->state);
+    }
+}
+
+const ObjectTag* PhysicsWorld::TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
+    const ObjectTag* t = TagOf(o);
+    if (!t) return nullptr;
+    if (t->single) return t->single->owner;
+    if (!t->body) return nullptr;
+    const auto& cols = t->body->colliders;
+    if (cols.size() == 1) return cols[0].get();
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < cols.size()) return cols[static_cast<size_t>(childIndex)].get();
+    return nullptr;
+}
+
+int PhysicsWorld::LayerOf(const btCollisionObject* o, int childIndex) {
+    const ObjectTag* t = TagOf(o);
+    if (!t) return 0;
+    if (t->single) return t->single->layer;
+    const auto& layers = t->body->childLayers;
+    if (layers.size() == 1) return layers[0];
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < layers.size()) return layers[static_cast<size_t>(childIndex)];
+    return 0;
+}
+
+int PhysicsWorld::LayerOf(Collider& c) {
+    const int layer = c.gameObject().layer;
+    if (layer >= 0 && layer < LayerMask::LayerCount) return layer;
+    ColliderState& s = StateOf(c);
+    if (s.warnedLayer != layer) {
+        s.warnedLayer = layer;
+        Log::Warning("Physics: object '" + c.gameObject().name + "' has layer " + std::to_string(layer) +
+                     ", outside 0..31; it collides as layer 0");
+    }
+    return 0;
+}
+
+bool PhysicsWorld::MasksCollide(uint32_t a, uint32_t b) const {
+    for (int i = 0; i < LayerMask::LayerCount; ++i)
+        if (((a >> i) & 1u) && (collideMask[i] & b)) return true;
+    return false;
+}
+
+bool PhysicsWorld::PairAllowed(const ObjectTag& a, const ObjectTag& b) const {
+    if (!a.collides || !b.collides) return false;
+    if (a.bodySerial != 0 && a.bodySerial == b.bodySerial) return false;  // parts of one body
+    if (a.bodySerial == 0 && b.bodySerial == 0) return false;             // static against static
+    // Solid against solid needs a dynamic side; a trigger needs a rigid body on either side.
+    if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+    return MasksCollide(a.layers, b.layers);
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    const uint32_t before = collideMask[a];
+    const uint32_t beforeB = collideMask[b];
+    if (collide) {
+        collideMask[a] |= 1u << b;
+        collideMask[b] |= 1u << a;
+    } else {
+        collideMask[a] &= ~(1u << b);
+        collideMask[b] &= ~(1u << a);
+    }
+    // Every object re-enters the world at the next sync, so existing pairs obey the new matrix.
+    if (collideMask[a] != before || collideMask[b] != beforeB) ++matrixEpoch;
+}
+
+float PhysicsWorld::QueryLength(const btVector3& origin, float maxDistance) const {
+    if (std::isfinite(maxDistance)) return maxDistance;
+    btVector3 lo, hi;
+    broadphase->getBroadphaseAabb(lo, hi);
+    float far = 0;
+    for (int i = 0; i < 8; ++i) {
+        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        far = std::max(far, (corner - origin).length());
+    }
+    return far + 1;
+}
+
+ColliderState& PhysicsWorld::StateOf(Collider& c) {
+    if (!c.state) {
+        c.state = std::make_unique<ColliderState>();
+        c.state->owner = &c;
+        c.state->object = std::make_unique<btCollisionObject>();
+        c.state->object->setUserPointer(&c.state->tag);
+    }
+    return *c.state;
+}
+
+BodyState& PhysicsWorld::StateOf(Rigidbody& rb) {
+    if (!rb.state) {
+        auto s = std::make_unique<BodyState>();
+        s->owner = &rb;
+        s->compound = std::make_unique<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(), btVector3(0.1f, 0.1f, 0.1f));
+        s->body = std::make_unique<btRigidBody>(info);
+        s->body->setUserPointer(&s->tag);
+        s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        // About where the engine this stands in for lets bodies sleep (kinetic energy 0.005 per kg).
+        s->body->setSleepingThresholds(0.1f, 0.1f);
+        rb.state = std::move(s);
+    }
+    return *rb.state;
+}
+
+void PhysicsWorld::AddBody(BodyState& s) {
+    if (s.inWorld) return;
+    world->addRigidBody(s.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    s.inWorld = true;
+    s.epoch = matrixEpoch;
+}
+
+void PhysicsWorld::RemoveBody(BodyState& s) {
+    if (!s.inWorld) return;
+    WakeNeighbours(*s.body);
+    world->removeRigidBody(s.body.get());
+    s.inWorld = false;
+}
+
+void PhysicsWorld::AddSingle(ColliderState& s) {
+    if (s.inWorld) return;
+    world->addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    s.inWorld = true;
+    s.epoch = matrixEpoch;
+}
+
+void PhysicsWorld::RemoveSingle(ColliderState& s) {
+    if (!s.inWorld) return;
+    WakeNeighbours(*s.object);
+    world->removeCollisionObject(s.object.get());
+    s.inWorld = false;
+}
+
+// Bodies resting on something that moves or goes away must not stay asleep in the air.
+void PhysicsWorld::WakeNeighbours(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    btBroadphasePairArray& pairs = world->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphaseProxy* other = nullptr;
+        if (pairs[i].m_pProxy0 == proxy) other = pairs[i].m_pProxy1;
+        if (pairs[i].m_pProxy1 == proxy) other = pairs[i].m_pProxy0;
+        if (!other) continue;
+        if (btRigidBody* b = btRigidBody::upcast(static_cast<btCollisionObject*>(other->m_clientObject));
+            b && !b->isStaticOrKinematicObject())
+            b->activate(true);
+    }
+}
+
+void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root,
+                                 std::vector<ChildKey>& key, std::vector<Collider*>& cols) {
+    GameObject& o = t.gameObject();
+    if (!root && (!o.activeSelf() || o.GetComponent<Rigidbody>())) return;
+    for (Collider* c : o.GetComponents<Collider>()) {
+        if (c->isTrigger || !c->enabled()) continue;
+        key.push_back(ChildKey{c->serial(), c->Shape(), local, rot, t.lossyScale(), LayerOf(*c)});
+        cols.push_back(c);
+    }
+    for (Transform* child : t.Children())
+        CollectSolids(*child, local * LocalMatrix(*child), rot * child->localRotation, false, key, cols);
+}
+
+void PhysicsWorld::BuildBodyShape(BodyState& s, std::vector<ChildKey> key, std::vector<Collider*> cols) {
+    std::vector<std::unique_ptr<btCollisionShape>> leaves;
+    std::vector<Vector3> centres;
+    std::vector<float> thinnest;
+    Vector3 weighted(0);
+    float total = 0;
+    for (const ChildKey& k : key) {
+        float minHalf = 0;
+        std::unique_ptr<btConvexShape> leaf = MakeShape(k.shape, k.scale, minHalf);
+        leaf->setUserIndex(k.layer);
+        const Vector3 centre(k.local * Vector4(k.shape.center, 1));
+        const float m = std::max(Volume(k.shape, k.scale), 1e-9f);
+        weighted += centre * m;
+        total += m;
+        centres.push_back(centre);
+        thinnest.push_back(minHalf);
+        leaves.push_back(std::move(leaf));
+    }
+    s.com = total > 0 ? weighted / total : Vector3(0);
+
+    auto compound = std::make_unique<btCompoundShape>();
+    // One collider sitting square on the body is used as it is: Bullet's swept test for fast
+    // bodies needs a convex shape.
+    const bool direct = key.size() == 1 && key[0].rotation == Quaternion(1, 0, 0, 0);
+    float ccd = 0;
+    if (direct) {
+        s.body->setCollisionShape(leaves[0].get());
+        ccd = thinnest[0];
+    } else {
+        for (size_t i = 0; i < leaves.size(); ++i)
+            compound->addChildShape(btTransform(Bt(key[i].rotation), Bt(centres[i] - s.com)), leaves[i].get());
+        s.body->setCollisionShape(compound.get());
+    }
+    s.body->setCcdMotionThreshold(ccd);
+    s.body->setCcdSweptSphereRadius(ccd * 0.9f);
+    s.compound = std::move(compound);
+    s.leaves = std::move(leaves);
+    s.childLayers.clear();
+    for (const ChildKey& k : key) s.childLayers.push_back(k.layer);
+    s.colliders.assign(cols.begin(), cols.end());
+    s.key = std::move(key);
+    s.built = true;
+}
+
+void PhysicsWorld::ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped) {
+    btRigidBody& b = *s.body;
+    if (kinematic) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+        b.setCollisionFlags((b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                            ~btCollisionObject::CF_STATIC_OBJECT);
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (!s.leaves.empty()) b.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        if (!(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0)) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        b.setMassProps(mass, inertia);
+        b.setCollisionFlags(b.getCollisionFlags() &
+                            ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
+    }
+    b.updateInertiaTensor();
+    if (retyped) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    s.kinematic = kinematic;
+    s.appliedMass = mass;
+    s.typed = true;
+}
+
+void PhysicsWorld::PlaceBodyFromTransform(BodyState& s, bool resetMotion) {
+    const Transform& t = s.owner->transform();
+    const Quaternion r = glm::normalize(t.rotation());
+    const Vector3 p = t.position();
+    const btTransform pose(Bt(r), Bt(p + r * s.com));
+    s.body->setWorldTransform(pose);
+    if (resetMotion) s.body->setInterpolationWorldTransform(pose);
+    s.readPos = p;
+    s.readRot = t.rotation();
+    s.posed = true;
+}
+
+BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
+    BodyState& s = StateOf(rb);
+    if (!LiveBody(rb)) {
+        RemoveBody(s);
+        return s;
+    }
+    Register(rb);
+    std::vector<ChildKey> key;
+    std::vector<Collider*> cols;
+    CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()), Quaternion(1, 0, 0, 0), true,
+                  key, cols);
+    const bool kinematic = rb.isKinematic;
+    const float mass = rb.mass > kMinMass ? rb.mass : kMinMass;
+
+    ObjectTag tag;
+    tag.body = &s;
+    tag.bodySerial = rb.serial;
+    tag.dynamic = !kinematic;
+    tag.collides = !key.empty();
+    for (const ChildKey& k : key) tag.layers |= 1u << k.layer;
+
+    const bool rebuild = !s.built || key != s.key;
+    const bool retype = !s.typed || kinematic != s.kinematic;
+    if (rebuild || retype || !(tag == s.tag) || s.epoch != matrixEpoch) RemoveBody(s);
+    if (rebuild) BuildBodyShape(s, std::move(key), std::move(cols));
+    if (rebuild || retype || mass != s.appliedMass) ApplyMass(s, kinematic, mass, retype && s.typed);
+    s.tag = tag;
+    if (!kinematic) {
+        s.body->setGravity(rb.useGravity ? Bt(Physics::gravity) : btVector3(0, 0, 0));
+        s.body->setDamping(Damping(rb.drag, stepDt), Damping(rb.angularDrag, stepDt));
+    }
+
+    const Transform& t = rb.transform();
+    if (!s.inWorld) {
+        PlaceBodyFromTransform(s, true);
+        AddBody(s);
+    } else if (kinematic) {
+        PlaceBodyFromTransform(s, !s.posed);
+    } else if (!s.posed || t.position() != s.readPos || t.rotation() != s.readRot) {
+        // Moved by hand since the last write-back: a teleport that keeps the velocity.
+        PlaceBodyFromTransform(s, true);
+        s.body->activate(true);
+    }
+    return s;
+}
+
+void PhysicsWorld::RefreshSingle(Collider& c) {
+    ColliderState& s = StateOf(c);
+    Rigidbody* rb = c.attachedRigidbody();
+    if (!LiveCollider(c) || (rb && !c.isTrigger)) {
+        RemoveSingle(s);
+        return;
+    }
+    const ColliderShape d = c.Shape();
+    const Vector3 scale = c.transform().lossyScale();
+    const int layer = LayerOf(c);
+
+    ObjectTag tag;
+    tag.single = &s;
+    tag.bodySerial = rb ? rb->serial : 0;
+    tag.layers = 1u << layer;
+    tag.dynamic = rb && !rb->isKinematic;
+    tag.trigger = c.isTrigger;
+    tag.collides = true;
+
+    const bool rebuild = !s.built || !(d == s.shapeKey) || scale != s.scaleKey;
+    if (rebuild || !(tag == s.tag) || s.epoch != matrixEpoch) RemoveSingle(s);
+    if (rebuild) {
+        float minHalf = 0;
+        s.shape = MakeShape(d, scale, minHalf);
+        s.shape->setUserIndex(layer);
+        s.object->setCollisionShape(s.shape.get());
+        s.sweepThreshold = minHalf;
+        s.shapeKey = d;
+        s.scaleKey = scale;
+        s.built = true;
+    }
+    s.shape->setUserIndex(layer);
+    s.tag = tag;
+    s.layer = layer;
+    int flags = s.object->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                                   btCollisionObject::CF_STATIC_OBJECT |
+                                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    s.object->setCollisionFlags(flags);
+    // A static shape sleeps so it costs nothing next to sleeping bodies; one riding a body never does.
+    s.object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+
+    const btTransform pose = SinglePose(c);
+    if (!s.inWorld) {
+        s.object->setWorldTransform(pose);
+        s.pose = pose;
+        AddSingle(s);
+    } else if (!(pose == s.pose)) {
+        s.object->setWorldTransform(pose);
+        s.pose = pose;
+        if (!rb) WakeNeighbours(*s.object);
+    }
+}
+
+void PhysicsWorld::Sync() {
+    for (size_t i = 0; i < bodies.size(); ++i) Refresh(*bodies[i]);
+    for (size_t i = 0; i < colliders.size(); ++i) RefreshSingle(*colliders[i]);
+}
+
+void PhysicsWorld::SyncForQuery() {
+    Sync();
+    world->updateAabbs();
+}
+
+void PhysicsWorld::WriteBack() {
+    std::vector<std::pair<int, BodyState*>> moving;
+    for (Rigidbody* rb : bodies) {
+        BodyState& s = StateOf(*rb);
+        if (s.inWorld && !s.kinematic) moving.emplace_back(Depth(rb->transform()), &s);
+    }
+    // Parents first, so a child's world pose is written against its parent's new one.
+    std::stable_sort(moving.begin(), moving.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, s] : moving) {
+        const btTransform& pose = s->body->getWorldTransform();
+        const Quaternion r = Gl(pose.getRotation());
+        Transform& t = s->owner->transform();
+        t.SetPosition(Gl(pose.getOrigin()) - r * s->com);
+        t.SetRotation(r);
+    }
+    for (auto& [depth, s] : moving) {
+        const Transform& t = s->owner->transform();
+        s->readPos = t.position();
+        s->readRot = t.rotation();
+        s->posed = true;
+    }
+}
+
+void PhysicsWorld::SweepTriggers(std::map<PairKey, Touch>& touches) {
+    for (Collider* c : colliders) {
+        ColliderState& s = StateOf(*c);
+        if (!s.inWorld || !s.tag.trigger || !s.tag.dynamic) continue;
+        const btTransform post = SinglePose(*c);
+        if ((post.getOrigin() - s.prePose.getOrigin()).length() <= s.sweepThreshold) continue;
+        TriggerSweep sweep(*this, s);
+        world->convexSweepTest(s.shape.get(), s.prePose, post, sweep);
+        for (auto& [other, point] : sweep.hits)
+            if (other != c) AddTouch(touches, c, other, -1, point);
+    }
+}
+
+void PhysicsWorld::CollectContacts() {
+    std::map<PairKey, Touch> now;
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            Collider* a = ColliderOf(m->getBody0(), p.m_index0);
+            Collider* b = ColliderOf(m->getBody1(), p.m_index1);
+            if (!a || !b || a == b) continue;
+            AddTouch(now, a, b, p.getDistance(), (Gl(p.getPositionWorldOnA()) + Gl(p.getPositionWorldOnB())) * 0.5f);
+        }
+    }
+    SweepTriggers(now);
+
+    std::map<PairKey, bool> next;
+    for (const auto& [k, t] : now) {
+        const bool was = touching.count(k) > 0;
+        if (t.distance > (was ? kEndSlop : kBeginSlop)) continue;
+        next.emplace(k, true);
+        if (was) continue;
+        PendingContact e;
+        e.a = t.a;
+        e.b = t.b;
+        e.trigger = t.a->isTrigger || t.b->isTrigger;
+        e.point = t.point;
+        Rigidbody* ra = t.a->attachedRigidbody();
+        Rigidbody* rbB = t.b->attachedRigidbody();
+        e.bodyA = ra;
+        e.bodyB = rbB;
+        if (ra && ra->state) e.velocityA = ra->state->preVelocity;
+        if (rbB && rbB->state) e.velocityB = rbB->state->preVelocity;
+        pending.push_back(std::move(e));
+    }
+    touching = std::move(next);
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    stepDt = dt;
+    Sync();
+    for (Rigidbody* rb : bodies) {
+        BodyState& s = StateOf(*rb);
+        s.preVelocity = s.inWorld ? Gl(s.body->getLinearVelocity()) : Vector3(0);
+    }
+    for (Collider* c : colliders) {
+        ColliderState& s = StateOf(*c);
+        s.prePose = s.pose;
+    }
+    // Exactly one internal step of dt: the runtime already runs a fixed-step accumulator.
+    world->stepSimulation(dt, 0);
+    WriteBack();
+    CollectContacts();
+}
+
+void PhysicsWorld::AfterFixedStep() {
+    std::vector<PendingContact> events;
+    events.swap(pending);
+    for (const PendingContact& e : events) {
+        if (e.trigger) {
+            DeliverTo(e.a, e.b, [&](Component& c) { c.OnTriggerEnter(*e.b); });
+            DeliverTo(e.b, e.a, [&](Component& c) { c.OnTriggerEnter(*e.a); });
+            continue;
+        }
+        auto describe = [](const Handle<Collider>& other, const Handle<Rigidbody>& body, const Vector3& relative,
+                           const Vector3& point) {
+            Collision col;
+            col.collider = other.get();
+            col.rigidbody = body.get();
+            col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &col.collider->gameObject();
+            col.transform = &col.gameObject->transform();
+            col.relativeVelocity = relative;
+            col.point = point;
+            return col;
+        };
+        DeliverTo(e.a, e.b, [&](Component& c) {
+            c.OnCollisionEnter(describe(e.b, e.bodyB, e.velocityB - e.velocityA, e.point));
+        });
+        DeliverTo(e.b, e.a, [&](Component& c) {
+            c.OnCollisionEnter(describe(e.a, e.bodyA, e.velocityA - e.velocityB, e.point));
+        });
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// Internal to engine/physics: the Bullet world behind Rigidbody, Collider and Physics.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+struct BodyState;
+
+// What a Bullet collision object stands for; read by the pair filter and the contact reader.
+struct ObjectTag {
+    BodyState* body = nullptr;        // a rigid body's own object (its solid colliders)
+    ColliderState* single = nullptr;  // a static collider, or a trigger (riding a body or not)
+    uint32_t bodySerial = 0;          // the rigid body it is or rides on; 0 for static
+    uint32_t layers = 0;              // layer bits of its colliders
+    bool dynamic = false;             // a non-kinematic rigid body, or rides one
+    bool trigger = false;
+    bool collides = false;            // has a shape that may touch something
+    bool operator==(const ObjectTag&) const = default;
+};
+
+// One solid collider's part of a rigid body's shape; a change in any field rebuilds the body.
+struct ChildKey {
+    uint32_t serial = 0;
+    ColliderShape shape;
+    Matrix4 local{1};          // collider frame to body frame, body scale included
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1};          // the collider's lossy scale
+    int layer = 0;
+    bool operator==(const ChildKey&) const = default;
+};
+
+struct BodyState {
+    Rigidbody* owner = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> leaves;
+    std::vector<Handle<Collider>> colliders;  // child index -> collider
+    std::vector<int> childLayers;
+    std::vector<ChildKey> key;
+    ObjectTag tag;
+    bool built = false;
+    bool inWorld = false;
+    bool kinematic = false;
+    bool typed = false;     // the kinematic flag and mass have been applied once
+    float appliedMass = 0;
+    uint64_t epoch = 0;     // layer matrix version it was added under
+    Vector3 com{0};         // centre of mass in the object's rotated, unscaled frame
+    bool posed = false;     // readPos/readRot hold the transform as last set or written
+    Vector3 readPos{0};
+    Quaternion readRot{1, 0, 0, 0};
+    Vector3 preVelocity{0};  // before the step, for contact reports
+};
+
+struct ColliderState {
+    Collider* owner = nullptr;
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btConvexShape> shape;
+    ObjectTag tag;
+    ColliderShape shapeKey;
+    Vector3 scaleKey{1};
+    int layer = 0;
+    int warnedLayer = 0;  // last bad layer value logged
+    bool built = false;
+    bool inWorld = false;
+    uint64_t epoch = 0;
+    btTransform pose = btTransform::getIdentity();
+    btTransform prePose = btTransform::getIdentity();  // pose before the step, for sweeps
+    float sweepThreshold = 0;  // a step longer than this is swept, not sampled
+};
+
+// The closest approach of two colliders seen in one step.
+struct Touch {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    float distance = 0;  // negative when they overlap
+    Vector3 point{0};
+};
+using PairKey = std::pair<uint32_t, uint32_t>;  // collider serials, lower first
+
+class PhysicsWorld final : public System {
+public:
+    static PhysicsWorld& Get();
+
+    void FixedStep(float dt) override;
+    void AfterFixedStep() override;
+    void OnObjectDestroyed(GameObject& object) override;
+    void Clear() override;
+
+    uint32_t NextBodySerial() { return ++bodySerials; }
+    uint32_t NextColliderSerial() { return ++colliderSerials; }
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+
+    BodyState& Refresh(Rigidbody& rb);  // brings one body up to date with its fields and colliders
+    void SyncForQuery();                // the whole scene, poses and bounds, before a query
+
+    btDiscreteDynamicsWorld& World() { return *world; }
+    static const ObjectTag* TagOf(const btCollisionObject* o);
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    static int LayerOf(const btCollisionObject* o, int childIndex);
+    int LayerOf(Collider& c);  // the object's layer, 0 (logged once) when out of range
+
+    bool LayersCollide(int a, int b) const { return (collideMask[a] >> b) & 1u; }
+    bool MasksCollide(uint32_t a, uint32_t b) const;
+    bool PairAllowed(const ObjectTag& a, const ObjectTag& b) const;
+    void SetLayerCollision(int a, int b, bool collide);
+    float QueryLength(const btVector3& origin, float maxDistance) const;  // infinite rays end past the scene
+
+private:
+    PhysicsWorld();
+    void CreateBullet();
+    void DestroyBullet();
+    void Sync();
+    void RefreshSingle(Collider& c);
+    ColliderState& StateOf(Collider& c);
+    BodyState& StateOf(Rigidbody& rb);
+    void BuildBodyShape(BodyState& s, std::vector<ChildKey> key, std::vector<Collider*> cols);
+    void ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped);
+    void AddBody(BodyState& s);
+    void RemoveBody(BodyState& s);
+    void AddSingle(ColliderState& s);
+    void RemoveSingle(ColliderState& s);
+    void WakeNeighbours(btCollisionObject& o);
+    void PlaceBodyFromTransform(BodyState& s, bool resetMotion);
+    void WriteBack();
+    void SweepTriggers(std::map<PairKey, Touch>& touches);
+    void CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root, std::vector<ChildKey>& key,
+                       std::vector<Collider*>& cols);
+    void CollectContacts();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::vector<Rigidbody*> bodies;     // registration order
+    std::vector<Collider*> colliders;
+    uint32_t bodySerials = 0;
+    uint32_t colliderSerials = 0;
+    uint32_t collideMask[32];
+    uint64_t matrixEpoch = 1;
+    float stepDt = 0.02f;
+
+    struct PendingContact {
+        Handle<Collider> a, b;
+        Handle<Rigidbody> bodyA, bodyB;
+        Vector3 velocityA{0}, velocityB{0};
+        Vector3 point{0};
+        bool trigger = false;
+    };
+    std::map<PairKey, bool> touching;  // pairs touching after the last step
+    std::vector<PendingContact> pending;
+};
+
+}  // namespace engine
