@@ -31,14 +31,18 @@ float EaseValue(Ease ease, float t) {
     if (t >= 1) return 1;
     constexpr float PI = Mathf::PI;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
         case Ease::InOutQuad: {
             const float u = -2 * t + 2;
             return t < 0.5f ? 2 * t * t : 1 - u * u / 2;
         }
-        case Ease::InCubic: return t * t * t;
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             const float u = 1 - t;
             return 1 - u * u * u;
@@ -47,9 +51,12 @@ float EaseValue(Ease ease, float t) {
             const float u = -2 * t + 2;
             return t < 0.5f ? 4 * t * t * t : 1 - u * u * u / 2;
         }
-        case Ease::InSine: return 1 - std::cos(t * PI / 2);
-        case Ease::OutSine: return std::sin(t * PI / 2);
-        case Ease::InOutSine: return -(std::cos(PI * t) - 1) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * PI / 2);
+        case Ease::OutSine:
+            return std::sin(t * PI / 2);
+        case Ease::InOutSine:
+            return -(std::cos(PI * t) - 1) / 2;
         case Ease::OutBack: {
             constexpr float c1 = 1.70158f, c3 = c1 + 1;
             const float u = t - 1;
@@ -59,7 +66,8 @@ float EaseValue(Ease ease, float t) {
             constexpr float c4 = 2 * PI / 3;
             return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * c4) + 1;
         }
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::OutBounce:
+            return OutBounce(t);
     }
     return t;
 }

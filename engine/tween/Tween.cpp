@@ -244,9 +244,15 @@ Tween& Tween::Insert(float at, const TweenRef& child) {
     return *this;
 }
 
-Tween& Tween::Append(Tween& child) { return Append(child.shared_from_this()); }
-Tween& Tween::Join(Tween& child) { return Join(child.shared_from_this()); }
-Tween& Tween::Insert(float at, Tween& child) { return Insert(at, child.shared_from_this()); }
+Tween& Tween::Append(Tween& child) {
+    return Append(child.shared_from_this());
+}
+Tween& Tween::Join(Tween& child) {
+    return Join(child.shared_from_this());
+}
+Tween& Tween::Insert(float at, Tween& child) {
+    return Insert(at, child.shared_from_this());
+}
 
 Tween& Tween::AppendInterval(float seconds) {
     if (Editable("AppendInterval")) duration += std::max(0.0f, seconds);
@@ -271,8 +277,12 @@ double Tween::Span() const {
     return delay + (duration > 0 ? duration * loops : 0.0);
 }
 
-float Tween::Elapsed() const { return static_cast<float>(std::max(0.0, position - delay)); }
-float Tween::Duration() const { return static_cast<float>(duration); }
+float Tween::Elapsed() const {
+    return static_cast<float>(std::max(0.0, position - delay));
+}
+float Tween::Duration() const {
+    return static_cast<float>(duration);
+}
 int Tween::CompletedLoops() const {
     if (position < 0) return 0;
     if (!Endless() && position >= Span()) return duration > 0 ? loops : 1;
@@ -456,9 +466,15 @@ void Tween::Release() {
 
 namespace Tweens {
 
-int Kill(const void* target, bool complete) { return TweenSystem::Get().KillTarget(target, complete); }
-void KillAll() { TweenSystem::Get().KillAll(); }
-int ActiveCount() { return TweenSystem::Get().ActiveCount(); }
+int Kill(const void* target, bool complete) {
+    return TweenSystem::Get().KillTarget(target, complete);
+}
+void KillAll() {
+    TweenSystem::Get().KillAll();
+}
+int ActiveCount() {
+    return TweenSystem::Get().ActiveCount();
+}
 
 }  // namespace Tweens
 

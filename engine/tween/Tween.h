@@ -32,8 +32,10 @@ using TweenRef = std::shared_ptr<Tween>;  // safe to keep after the tween ended:
 // delta; one made between two Runtime::Step calls moves in the next Step.
 //
 // Life: a tween plays its delay, then its loops, runs OnComplete once and is killed (OnKill). Killing
-// is safe from any callback, its own included; a dead tween ignores every call and never writes again.
-// A tween linked to an object dies when that object is destroyed (or marked for destruction).
+// is safe from any callback, its own included; a dead tween ignores every call, never writes again and
+// lets go of its callbacks at the end of the frame's tween pass. A tween linked to an object dies as
+// soon as that object is marked for destruction. Runtime::Reset drops every tween without running
+// callbacks (linked ones have already died with their objects).
 //
 // Sequences own their children: a child is driven only by its sequence, so Pause, Play, SetUpdate
 // and Complete on it do nothing, and an endless child plays once. A sequence can't change once it
@@ -61,26 +63,26 @@ public:
     // first loop; every loop replays from the same start value.
     Tween& SetDelay(float seconds);
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);  // -1 endless
-    Tween& SetRelative(bool value = true);  // the end value is an offset from the start value
-    Tween& SetUpdate(bool unscaledTime);    // true: Time::unscaledDeltaTime, ignores the time scale
-    Tween& SetTarget(const void* value);    // the key of Tweens::Kill(target)
-    Tween& SetLink(GameObject& object);     // killed when `object` is destroyed; keeps playing while
-                                            // it is inactive
-    Tween& OnStart(std::function<void()> fn);         // after the delay, once the start value is read
-    Tween& OnUpdate(std::function<void()> fn);        // after each move
+    Tween& SetRelative(bool value = true);      // the end value is an offset from the start value
+    Tween& SetUpdate(bool unscaledTime);        // true: Time::unscaledDeltaTime, ignores the time scale
+    Tween& SetTarget(const void* value);        // the key of Tweens::Kill(target)
+    Tween& SetLink(GameObject& object);         // killed when `object` is destroyed; keeps playing while
+                                                // it is inactive
+    Tween& OnStart(std::function<void()> fn);   // after the delay, once the start value is read
+    Tween& OnUpdate(std::function<void()> fn);  // after each move
     Tween& OnStepComplete(std::function<void()> fn);  // at the end of every loop
     Tween& OnComplete(std::function<void()> fn);      // once, after the last loop
-    Tween& OnKill(std::function<void()> fn);          // once, when it dies for any reason but Reset
+    Tween& OnKill(std::function<void()> fn);          // once, when it dies (see Life above)
     Tween& Pause();
     Tween& Play();
 
     // Sequence building (warns and ignores on a plain tween or once the sequence started). A child
     // must be fresh: not yet played, not in another sequence.
-    Tween& Append(const TweenRef& child);               // after everything so far
-    Tween& Join(const TweenRef& child);                 // with the last appended, joined or inserted
-    Tween& Insert(float at, const TweenRef& child);     // at `at` seconds from the sequence's start
-    Tween& AppendInterval(float seconds);               // a pause after everything so far
-    Tween& AppendCallback(std::function<void()> fn);    // runs after everything so far
+    Tween& Append(const TweenRef& child);             // after everything so far
+    Tween& Join(const TweenRef& child);               // with the last appended, joined or inserted
+    Tween& Insert(float at, const TweenRef& child);   // at `at` seconds from the sequence's start
+    Tween& AppendInterval(float seconds);             // a pause after everything so far
+    Tween& AppendCallback(std::function<void()> fn);  // runs after everything so far
     Tween& InsertCallback(float at, std::function<void()> fn);
     // The same for a child configured inline: seq->Append(Tweens::DOMoveX(t, 1, 0.2f)->SetEase(...)).
     Tween& Append(Tween& child);
@@ -153,7 +155,7 @@ namespace Tweens {
 // Kills every running tween whose target is `target` (never matches null); returns how many.
 // Children inside sequences are not searched.
 int Kill(const void* target, bool complete = false);
-void KillAll();  // runs their OnKill
+void KillAll();     // runs their OnKill
 int ActiveCount();  // running tweens and sequences, children not counted
 }  // namespace Tweens
 

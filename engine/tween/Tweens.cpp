@@ -12,9 +12,15 @@ namespace engine {
 namespace {
 
 // Unclamped, so overshooting eases overshoot the value too.
-float Interp(float a, float b, float t) { return a + (b - a) * t; }
-Vector2 Interp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
-Vector3 Interp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+float Interp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vector2 Interp(const Vector2& a, const Vector2& b, float t) {
+    return a + (b - a) * t;
+}
+Vector3 Interp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 Color Interp(const Color& a, const Color& b, float t) {
     return {Interp(a.r, b.r, t), Interp(a.g, b.g, t), Interp(a.b, b.b, t), Interp(a.a, b.a, t)};
 }
@@ -23,13 +29,27 @@ Quaternion Interp(const Quaternion& a, const Quaternion& b, float t) {
     return glm::normalize(glm::slerp(a, near, t));
 }
 
-float Offset(float from, float by) { return from + by; }
-Vector2 Offset(const Vector2& from, const Vector2& by) { return from + by; }
-Vector3 Offset(const Vector3& from, const Vector3& by) { return from + by; }
+// Lands exactly on the end value, where a + (b - a) * 1 could be off by a rounding step.
+template <class T>
+T Between(const T& a, const T& b, float t) {
+    return t == 1.0f ? b : Interp(a, b, t);
+}
+
+float Offset(float from, float by) {
+    return from + by;
+}
+Vector2 Offset(const Vector2& from, const Vector2& by) {
+    return from + by;
+}
+Vector3 Offset(const Vector3& from, const Vector3& by) {
+    return from + by;
+}
 Color Offset(const Color& from, const Color& by) {
     return {from.r + by.r, from.g + by.g, from.b + by.b, from.a + by.a};
 }
-Quaternion Offset(const Quaternion& from, const Quaternion& by) { return glm::normalize(from * by); }
+Quaternion Offset(const Quaternion& from, const Quaternion& by) {
+    return glm::normalize(from * by);
+}
 
 // A value reached through a getter and a setter.
 template <class T>
@@ -42,7 +62,7 @@ public:
         if (relative) to = Offset(from, to);
     }
     void Apply(float progress) override {
-        if (set) set(Interp(from, to, progress));
+        if (set) set(Between(from, to, progress));
     }
 
 private:
@@ -58,7 +78,7 @@ public:
         if (relative) to = from + to;
     }
     void Apply(float progress) override {
-        if (onValue) onValue(Interp(from, to, progress));
+        if (onValue) onValue(Between(from, to, progress));
     }
 
 private:
@@ -72,13 +92,14 @@ class TransformDriver final : public TweenDriver {
 public:
     using Getter = T (*)(const Transform&);
     using Setter = void (*)(Transform&, const T&);
-    TransformDriver(Transform& t, Getter g, Setter s, T end) : target(t), get(g), set(s), from(end), to(end) {}
+    TransformDriver(Transform& t, Getter g, Setter s, T end)
+        : target(t), get(g), set(s), from(end), to(end) {}
     bool Alive() const override { return static_cast<bool>(target); }
     void Begin(bool relative) override {
         from = get(*target);
         if (relative) to = Offset(from, to);
     }
-    void Apply(float progress) override { set(*target, Interp(from, to, progress)); }
+    void Apply(float progress) override { set(*target, Between(from, to, progress)); }
 
 private:
     Handle<Transform> target;
@@ -93,7 +114,11 @@ using VectorSetter = void (*)(Transform&, const Vector3&);
 class PunchDriver final : public TweenDriver {
 public:
     PunchDriver(Transform& t, VectorGetter g, VectorSetter s, Vector3 amount, int swings, float elastic)
-        : target(t), get(g), set(s), punch(amount), vibrato(std::max(1, swings)),
+        : target(t),
+          get(g),
+          set(s),
+          punch(amount),
+          vibrato(std::max(1, swings)),
           elasticity(Mathf::Clamp01(elastic)) {}
     bool Alive() const override { return static_cast<bool>(target); }
     void Begin(bool) override { start = get(*target); }
@@ -200,16 +225,36 @@ void SetLocalAxis(Transform& t, const float& v) {
     t.localPosition[Axis] = v;
 }
 
-Vector3 WorldPosition(const Transform& t) { return t.position(); }
-void SetWorldPosition(Transform& t, const Vector3& v) { t.SetPosition(v); }
-Vector3 LocalPosition(const Transform& t) { return t.localPosition; }
-void SetLocalPosition(Transform& t, const Vector3& v) { t.localPosition = v; }
-Vector3 LocalScale(const Transform& t) { return t.localScale; }
-void SetLocalScale(Transform& t, const Vector3& v) { t.localScale = v; }
-Quaternion WorldRotation(const Transform& t) { return t.rotation(); }
-void SetWorldRotation(Transform& t, const Quaternion& q) { t.SetRotation(q); }
-Quaternion LocalRotation(const Transform& t) { return t.localRotation; }
-void SetLocalRotation(Transform& t, const Quaternion& q) { t.localRotation = q; }
+Vector3 WorldPosition(const Transform& t) {
+    return t.position();
+}
+void SetWorldPosition(Transform& t, const Vector3& v) {
+    t.SetPosition(v);
+}
+Vector3 LocalPosition(const Transform& t) {
+    return t.localPosition;
+}
+void SetLocalPosition(Transform& t, const Vector3& v) {
+    t.localPosition = v;
+}
+Vector3 LocalScale(const Transform& t) {
+    return t.localScale;
+}
+void SetLocalScale(Transform& t, const Vector3& v) {
+    t.localScale = v;
+}
+Quaternion WorldRotation(const Transform& t) {
+    return t.rotation();
+}
+void SetWorldRotation(Transform& t, const Quaternion& q) {
+    t.SetRotation(q);
+}
+Quaternion LocalRotation(const Transform& t) {
+    return t.localRotation;
+}
+void SetLocalRotation(Transform& t, const Quaternion& q) {
+    t.localRotation = q;
+}
 
 }  // namespace
 
@@ -219,10 +264,12 @@ TweenRef To(std::function<float()> get, std::function<void(float)> set, float to
     return Tween::Create(std::make_unique<ValueDriver<float>>(std::move(get), std::move(set), to), duration);
 }
 TweenRef To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float duration) {
-    return Tween::Create(std::make_unique<ValueDriver<Vector2>>(std::move(get), std::move(set), to), duration);
+    return Tween::Create(std::make_unique<ValueDriver<Vector2>>(std::move(get), std::move(set), to),
+                         duration);
 }
 TweenRef To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration) {
-    return Tween::Create(std::make_unique<ValueDriver<Vector3>>(std::move(get), std::move(set), to), duration);
+    return Tween::Create(std::make_unique<ValueDriver<Vector3>>(std::move(get), std::move(set), to),
+                         duration);
 }
 TweenRef To(std::function<Quaternion()> get, std::function<void(Quaternion)> set, Quaternion to,
             float duration) {
@@ -237,24 +284,50 @@ TweenRef Float(float from, float to, float duration, std::function<void(float)> 
     return Tween::Create(std::make_unique<FloatDriver>(from, to, std::move(onValue)), duration);
 }
 
-TweenRef DelayedCall(float delay, std::function<void()> fn) { return Tween::CreateCall(delay, std::move(fn)); }
+TweenRef DelayedCall(float delay, std::function<void()> fn) {
+    return Tween::CreateCall(delay, std::move(fn));
+}
 
-TweenRef Sequence() { return Tween::CreateSequence(); }
+TweenRef Sequence() {
+    return Tween::CreateSequence();
+}
 
-TweenRef DOMove(Transform& t, Vector3 to, float d) { return OnTransform(t, WorldPosition, SetWorldPosition, to, d); }
-TweenRef DOMoveX(Transform& t, float to, float d) { return OnTransform(t, WorldAxis<0>, SetWorldAxis<0>, to, d); }
-TweenRef DOMoveY(Transform& t, float to, float d) { return OnTransform(t, WorldAxis<1>, SetWorldAxis<1>, to, d); }
-TweenRef DOMoveZ(Transform& t, float to, float d) { return OnTransform(t, WorldAxis<2>, SetWorldAxis<2>, to, d); }
+TweenRef DOMove(Transform& t, Vector3 to, float d) {
+    return OnTransform(t, WorldPosition, SetWorldPosition, to, d);
+}
+TweenRef DOMoveX(Transform& t, float to, float d) {
+    return OnTransform(t, WorldAxis<0>, SetWorldAxis<0>, to, d);
+}
+TweenRef DOMoveY(Transform& t, float to, float d) {
+    return OnTransform(t, WorldAxis<1>, SetWorldAxis<1>, to, d);
+}
+TweenRef DOMoveZ(Transform& t, float to, float d) {
+    return OnTransform(t, WorldAxis<2>, SetWorldAxis<2>, to, d);
+}
 TweenRef DOLocalMove(Transform& t, Vector3 to, float d) {
     return OnTransform(t, LocalPosition, SetLocalPosition, to, d);
 }
-TweenRef DOLocalMoveX(Transform& t, float to, float d) { return OnTransform(t, LocalAxis<0>, SetLocalAxis<0>, to, d); }
-TweenRef DOLocalMoveY(Transform& t, float to, float d) { return OnTransform(t, LocalAxis<1>, SetLocalAxis<1>, to, d); }
-TweenRef DOLocalMoveZ(Transform& t, float to, float d) { return OnTransform(t, LocalAxis<2>, SetLocalAxis<2>, to, d); }
-TweenRef DOScale(Transform& t, Vector3 to, float d) { return OnTransform(t, LocalScale, SetLocalScale, to, d); }
-TweenRef DOScale(Transform& t, float uniform, float d) { return DOScale(t, Vector3(uniform), d); }
-TweenRef DORotate(Transform& t, Vector3 euler, float d) { return DORotateQuaternion(t, Euler(euler), d); }
-TweenRef DOLocalRotate(Transform& t, Vector3 euler, float d) { return DOLocalRotateQuaternion(t, Euler(euler), d); }
+TweenRef DOLocalMoveX(Transform& t, float to, float d) {
+    return OnTransform(t, LocalAxis<0>, SetLocalAxis<0>, to, d);
+}
+TweenRef DOLocalMoveY(Transform& t, float to, float d) {
+    return OnTransform(t, LocalAxis<1>, SetLocalAxis<1>, to, d);
+}
+TweenRef DOLocalMoveZ(Transform& t, float to, float d) {
+    return OnTransform(t, LocalAxis<2>, SetLocalAxis<2>, to, d);
+}
+TweenRef DOScale(Transform& t, Vector3 to, float d) {
+    return OnTransform(t, LocalScale, SetLocalScale, to, d);
+}
+TweenRef DOScale(Transform& t, float uniform, float d) {
+    return DOScale(t, Vector3(uniform), d);
+}
+TweenRef DORotate(Transform& t, Vector3 euler, float d) {
+    return DORotateQuaternion(t, Euler(euler), d);
+}
+TweenRef DOLocalRotate(Transform& t, Vector3 euler, float d) {
+    return DOLocalRotateQuaternion(t, Euler(euler), d);
+}
 TweenRef DORotateQuaternion(Transform& t, Quaternion to, float d) {
     return OnTransform(t, WorldRotation, SetWorldRotation, to, d);
 }
