@@ -47,38 +47,52 @@ std::unique_ptr<Database> current;
 
 std::string DefaultPath() { return DataFolder::Path() + "/prefs.db"; }
 
-bool Exec(Database& d, const char* sql, std::string& error) {
-    char* message = nullptr;
-    if (sqlite3_exec(d.db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = message ? message : sqlite3_errmsg(d.db);
-    sqlite3_free(message);
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Why a database did not open, and whether the file itself is at fault (rather than a lock
+// held by another program or a folder we may not write).
+struct OpenError {
+    std::string text;
+    bool damaged = false;
+};
+
+bool Fail(Database& d, int rc, OpenError& error) {
+    error.text = sqlite3_errmsg(d.db);
+    error.damaged = IsDamage(rc);
     return false;
 }
 
+bool Exec(Database& d, const char* sql, OpenError& error) {
+    const int rc = sqlite3_exec(d.db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || Fail(d, rc, error);
+}
+
 // Reads the whole file once: a damaged page shows up here rather than in the middle of play.
-bool QuickCheck(Database& d, std::string& error) {
+bool QuickCheck(Database& d, OpenError& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(d.db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(d.db);
-        return false;
-    }
+    int rc = sqlite3_prepare_v2(d.db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return Fail(d, rc, error);
+    rc = sqlite3_step(st);
     bool ok = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(st, 0);
         ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
-        if (!ok) error = text ? reinterpret_cast<const char*>(text) : "integrity check failed";
+        if (!ok) error = {text ? reinterpret_cast<const char*>(text) : "integrity check failed", true};
     } else {
-        error = sqlite3_errmsg(d.db);
+        Fail(d, rc, error);
     }
     sqlite3_finalize(st);
     return ok;
 }
 
-std::unique_ptr<Database> TryOpen(const std::string& path, std::string& error) {
+std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
     auto d = std::make_unique<Database>();
     d->path = path;
     if (sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = d->db ? sqlite3_errmsg(d->db) : "out of memory";
+        error = {d->db ? sqlite3_errmsg(d->db) : "out of memory", false};
         return nullptr;
     }
     sqlite3_busy_timeout(d->db, 1000);
@@ -86,11 +100,13 @@ std::unique_ptr<Database> TryOpen(const std::string& path, std::string& error) {
     if (!QuickCheck(*d, error) ||
         !Exec(*d, "CREATE TABLE IF NOT EXISTS prefs(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)", error))
         return nullptr;
-    // A table of another shape fails here, which counts as damage too.
     for (size_t i = 0; i < statementSql.size(); ++i) {
-        if (sqlite3_prepare_v3(d->db, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &d->statements[i], nullptr) !=
-            SQLITE_OK) {
-            error = sqlite3_errmsg(d->db);
+        const int rc =
+            sqlite3_prepare_v3(d->db, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &d->statements[i], nullptr);
+        if (rc != SQLITE_OK) {
+            Fail(*d, rc, error);
+            // A table of another shape: not ours to read, so it counts as damage too.
+            if ((rc & 0xff) == SQLITE_ERROR) error.damaged = true;
             return nullptr;
         }
     }
@@ -102,35 +118,27 @@ std::unique_ptr<Database> TryOpen(const std::string& path, std::string& error) {
 void MoveAside(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::string from = path + suffix;
-        if (!FileExists(from)) continue;
-        const std::string to = path + ".broken" + suffix;
-        if (std::rename(from.c_str(), to.c_str()) != 0) std::remove(from.c_str());
+        if (FileExists(from)) std::rename(from.c_str(), (path + ".broken" + suffix).c_str());
     }
 }
 
 Database* Current() {
     if (current) return current.get();
     const std::string path = DefaultPath();
-    std::string error;
-    const bool existed = FileExists(path);
+    OpenError error;
     current = TryOpen(path, error);
     if (current) return current.get();
-    if (existed) {
-        Log::Error("Preference store \"" + path + "\" is damaged (" + error + "); moved to \"" + path +
+    if (error.damaged) {
+        Log::Error("Preference store \"" + path + "\" is damaged (" + error.text + "); moved to \"" + path +
                    ".broken\", starting a fresh one");
         MoveAside(path);
         current = TryOpen(path, error);
         if (current) return current.get();
     }
-    Log::Error("Preference store \"" + path + "\" cannot be opened (" + error +
-               "); preferences are kept in memory only");
+    Log::Error("Preference store \"" + path + "\" cannot be opened (" + error.text +
+               "); preferences will not outlive this run");
     current = TryOpen(":memory:", error);
     return current.get();
-}
-
-bool IsDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // Runs one cached statement: bind sets its parameters, read sees the row when there is one.

@@ -121,6 +121,8 @@ struct DamageCase {
     std::string content;  // written over prefs.db before first use
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerPrefsDamageTest : public PlayerPrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(PlayerPrefsDamageTest, DamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
@@ -180,6 +182,7 @@ std::vector<DamageCase> DamageCases() {
 INSTANTIATE_TEST_SUITE_P(Files, PlayerPrefsDamageTest, ::testing::ValuesIn(DamageCases()),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Only a damaged file is moved aside; one that cannot be opened for another reason stays put.
 TEST_F(PlayerPrefsTest, UnopenableDatabaseKeepsPreferencesInMemory) {
     std::filesystem::create_directory(folder.File("prefs.db"));  // a folder where the file should be
     engine::LogCapture log;
@@ -188,6 +191,8 @@ TEST_F(PlayerPrefsTest, UnopenableDatabaseKeepsPreferencesInMemory) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
     EXPECT_NE(log.Lines()[0].text.find(folder.File("prefs.db")), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("prefs.db")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("prefs.db.broken")));
 }
 
 }  // namespace

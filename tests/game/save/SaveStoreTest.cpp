@@ -35,6 +35,8 @@ struct BoxCase {
     std::string jsonError;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Mismatch(const char* operation, const char* key, const char* expected, const char* given) {
     return std::string("Orvald: Save Data: ") + operation + " Error; \"" + key + "\" takes " + expected + ", got " +
            given;
@@ -137,6 +139,10 @@ struct LevelCase {
     int expectedLevel;
     int expectedCompleted;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.levelCount << " levels, SetLevel(" << c.id << "), CompletedLevels " << c.completedBefore;
+}
 
 class SetLevelTest : public ::testing::TestWithParam<LevelCase> {
 protected:

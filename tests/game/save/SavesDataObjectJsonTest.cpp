@@ -219,6 +219,8 @@ struct DamageCase {
     std::vector<std::pair<Prefs, PrefValue>> values;  // read after initialisation
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string pointsEntry = R"({"type": 1, "intVal": 55, "floatVal": 0.0, "strVal": null, "boolVal": false})";
 const std::vector<std::string> corrupted = {"Load Save", "Save Data Corrupted"};
 const std::vector<std::string> unparsable = {"Parse Json Error"};
