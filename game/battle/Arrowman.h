@@ -56,7 +56,7 @@ public:
     void Death(engine::Vector2 deathForce);
     void Death();  // with the configuration's death force
     void DamageAnim();
-    void PlayAnim(int layer, const std::string& name);
+    void PlayAnim(int layer, const std::string& state);
     void StartTransition(int layer);
     void Fall();
     void ChangeColor();

@@ -1,8 +1,10 @@
 #include "game/battle/BastionMans.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tweens.h"
@@ -103,7 +105,13 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
     ManList removedMans;
     Arrowman* first = archerAt();
     if (!first || !first->GetData()) co_return;
-    const float devider = currentBastion ? currentBastion->arrowDevider : 1.0f;
+    float devider = currentBastion ? currentBastion->arrowDevider : 1.0f;
+    if (!(devider > 0)) {
+        // Dividing by zero would make the burst endless.
+        engine::Log::Warning("BastionMans: arrow divider " + std::to_string(devider) + " on \"" +
+                             gameObject().name + "\" is not positive; 1 is used");
+        devider = 1;
+    }
     float arrowCount = static_cast<float>(first->GetData()->GetArrows()) / devider;
     if (!(arrowCount > 0)) arrowCount = 1;
 

@@ -1,0 +1,157 @@
+#include "game/battle/Arrow.h"
+
+#include <cmath>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "game/battle/Arrowman.h"
+#include "game/battle/ArrowmanData.h"
+#include "game/battle/ArrowsRemovePool.h"
+#include "game/battle/Baloon.h"
+#include "game/battle/Bastion.h"
+#include "game/battle/BastionMans.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "game/services/VibrationsManager.h"
+
+namespace {
+
+constexpr int kLandedLayer = 8;  // "GroundArrows"
+
+LevelManager* Level() { return GameManager::CurrentLevel.get(); }
+
+BastionMans* CrewOf(const Bastion* bastion) { return bastion ? bastion->GetMans() : nullptr; }
+
+// The crew an archer fights for, whether or not it was initialised yet.
+BastionMans* CrewOf(const ArrowmanData& data) {
+    if (const Arrowman* man = data.GetMan(); man && man->GetMans()) return man->GetMans();
+    return data.GetComponentInParent<BastionMans>(true);
+}
+
+void AddToPref(Prefs key) {
+    GameDataObject* config = GameManager::GameData;
+    if (config && config->main.saves) config->main.saves->AddToPref(key, PrefValue(1));
+}
+
+}  // namespace
+
+void Arrow::Awake() {
+    if (!rb) rb = GetComponent<engine::Rigidbody>();
+    RegisterUpdate();
+}
+
+void Arrow::Init(engine::Vector2 force, Arrowman& arrowSender, bool isEnemy) {
+    ParentUnpack();
+    gameObject().SetActive(true);
+    if (rb) rb->AddForce(engine::Vector3(force.x, force.y, 0), engine::ForceMode::Impulse);
+    sender = arrowSender;
+    if (isEnemy && renderer && enemyMat) renderer->SetSharedMaterial(enemyMat);
+}
+
+bool Arrow::CompareSender(const Arrowman* arrowMan) const { return arrowMan && sender.get() == arrowMan; }
+
+BastionMans* Arrow::GetMans() const {
+    LevelManager* level = Level();
+    if (!level) return nullptr;
+    const BastionMans* own = sender ? sender->GetMans() : nullptr;
+    const bool fromPlayer = own && own == CrewOf(level->Player());
+    return fromPlayer ? CrewOf(level->Enemy()) : CrewOf(level->Player());
+}
+
+void Arrow::ParentUnpack() { transform().SetParent(nullptr, true); }
+
+void Arrow::UpdateObject() {
+    if (!isActiveAndEnabled() || ended) return;
+    const float dt = engine::Time::deltaTime();
+    engine::Vector3 p = transform().position();
+    p.z += (targetZ - p.z) * engine::Mathf::Clamp01(sideSpeed * dt);
+    transform().SetPosition(p);
+
+    const engine::Vector3 v = rb ? rb->velocity() : engine::Vector3(0);
+    transform().SetEulerAngles(engine::Vector3(0, 0, std::atan2(v.x, -v.y) * engine::Mathf::Rad2Deg - 90));
+    if (transform().childCount() > 0) transform().GetChild(0)->Rotate(engine::Vector3(0, 0, 360 * dt));
+
+    if (p.y < -3) {
+        ended = true;
+        actived = false;
+        UnregisterUpdate();
+        OnEnd.Run(*this);
+        engine::Runtime::Destroy(gameObject());
+    }
+}
+
+void Arrow::OnTriggerEnter(engine::Collider& other) {
+    if (other.isTrigger || !actived) return;
+    engine::GameObject& hit = other.gameObject();
+    // Key balloons (BaloonKey) are not part of this game yet; with them, a touch collects the
+    // key for the player's projectiles and the flight goes on.
+
+    engine::GameObject& holder = engine::Runtime::CreateObject("HitHolder", &hit.transform());
+    holder.transform().SetPosition(transform().position());
+    transform().SetParent(&holder.transform(), true);
+
+    LevelManager* level = Level();
+    BastionMans* enemyCrew = level ? CrewOf(level->Enemy()) : nullptr;
+    if (ArrowmanData* data = other.GetComponentInParent<ArrowmanData>(true)) {
+        const bool alive = !data->isDead;
+        if (alive) {
+            try {
+                VibrationsManager::PlayHaptic();
+            } catch (...) {
+                // A haptics failure must not cost the hit.
+            }
+            if (blood) blood->SetActive(true);
+        }
+        const bool enemyMan = enemyCrew && CrewOf(*data) == enemyCrew;
+        int multiplier = 1;
+        if (alive && enemyMan && hit.CompareTag("Head")) {
+            AddToPref(Prefs::HeadShotsCount);
+            if (bloodHead) bloodHead->SetActive(true);
+            multiplier = 2;
+        }
+        if (data->TakeDamage(multiplier * damage)) {
+            const float s = engine::Mathf::Sign(rb ? rb->velocity().x : 0.0f);
+            if (Arrowman* man = data->GetMan()) man->Death(engine::Vector2(10 * s, -10));
+            if (enemyMan && data->isOnHorse) AddToPref(Prefs::HorsesKilled);
+        }
+    } else if (Baloon* balloon = hit.GetComponent<Baloon>()) {
+        balloon->Init();
+        engine::Tweens::DOScale(transform(), transform().localScale * 0.001f, 0.5f);
+        AddToPref(Prefs::BalloonsDead);
+    }
+    if (trail) trail->emitting = false;
+    hittedObject = &hit.transform();
+    DisableArrow();
+}
+
+void Arrow::DisableArrow() {
+    if (ended) return;
+    ended = true;
+    gameObject().layer = kLandedLayer;
+    if (animation) animation->Play("ArrowGround");
+    if (engine::Rigidbody* body = rb.get()) {
+        body->SetVelocity(engine::Vector3(0));
+        engine::Runtime::Destroy(*body);
+        rb = nullptr;
+    }
+    SetEnabled(false);
+    if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
+    actived = false;
+
+    LevelManager* level = Level();
+    const Bastion* own = sender && sender->GetMans() ? sender->GetMans()->GetBastion() : nullptr;
+    const bool fromPlayer = level && own && own == level->Player();
+    CameraShake::Shake(fromPlayer ? enemyShake : playerShake);
+
+    if (ArrowsRemovePool::Instance) ArrowsRemovePool::Instance->AddArrow(*this);
+    UnregisterUpdate();
+    OnEnd.Run(*this);
+}
