@@ -45,7 +45,9 @@ struct Database {
 
 std::unique_ptr<Database> current;
 
-std::string DefaultPath() { return DataFolder::Path() + "/prefs.db"; }
+std::string DefaultPath() {
+    return DataFolder::Path() + "/prefs.db";
+}
 
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
@@ -91,18 +93,20 @@ bool QuickCheck(Database& d, OpenError& error) {
 std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
     auto d = std::make_unique<Database>();
     d->path = path;
-    if (sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = {d->db ? sqlite3_errmsg(d->db) : "out of memory", false};
         return nullptr;
     }
     sqlite3_busy_timeout(d->db, 1000);
     // Checked before anything is written, so a file that is moved aside stays as it was found.
     if (!QuickCheck(*d, error) ||
-        !Exec(*d, "CREATE TABLE IF NOT EXISTS prefs(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)", error))
+        !Exec(*d, "CREATE TABLE IF NOT EXISTS prefs(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)",
+              error))
         return nullptr;
     for (size_t i = 0; i < statementSql.size(); ++i) {
-        const int rc =
-            sqlite3_prepare_v3(d->db, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &d->statements[i], nullptr);
+        const int rc = sqlite3_prepare_v3(d->db, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                          &d->statements[i], nullptr);
         if (rc != SQLITE_OK) {
             Fail(*d, rc, error);
             // A table of another shape: not ours to read, so it counts as damage too.
@@ -110,7 +114,8 @@ std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
             return nullptr;
         }
     }
-    if (!Exec(*d, "PRAGMA journal_mode=WAL", error) || !Exec(*d, "PRAGMA synchronous=NORMAL", error)) return nullptr;
+    if (!Exec(*d, "PRAGMA journal_mode=WAL", error) || !Exec(*d, "PRAGMA synchronous=NORMAL", error))
+        return nullptr;
     return d;
 }
 
@@ -150,18 +155,19 @@ bool Run(Statement which, const std::string& key, Bind&& bind, Read&& read) {
         Database* d = Current();
         if (!d) return false;
         sqlite3_stmt* st = d->statements[which];
-        if (which != DeleteEvery) sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (which != DeleteEvery)
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         bind(st);
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             read(st);
             rc = SQLITE_DONE;
         }
+        const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(d->db);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc == SQLITE_DONE) return true;
         const std::string path = d->path;
-        const std::string message = sqlite3_errmsg(d->db);
         if (!IsDamage(rc) || path == ":memory:") {
             Log::Error("Preference store \"" + path + "\": " + message + " (key \"" + key + "\")");
             return false;
@@ -206,9 +212,13 @@ bool PlayerPrefs::HasKey(const std::string& key) {
     return found;
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Run(Delete, key, NoBind, NoRead); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Run(Delete, key, NoBind, NoRead);
+}
 
-void PlayerPrefs::DeleteAll() { Run(DeleteEvery, std::string(), NoBind, NoRead); }
+void PlayerPrefs::DeleteAll() {
+    Run(DeleteEvery, std::string(), NoBind, NoRead);
+}
 
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
     int32_t value = defaultValue;
@@ -241,7 +251,8 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     ReadTyped(key, ValueType::String, [&](sqlite3_stmt* st) {
         if (sqlite3_column_type(st, 1) != SQLITE_TEXT) return false;
         const unsigned char* text = sqlite3_column_text(st, 1);
-        value.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        value.assign(text ? reinterpret_cast<const char*>(text) : "",
+                     static_cast<size_t>(sqlite3_column_bytes(st, 1)));
         return true;
     });
     return value;
@@ -252,7 +263,8 @@ void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    Write(key, ValueType::Float, [value](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
+    Write(key, ValueType::Float,
+          [value](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
@@ -261,8 +273,12 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     });
 }
 
-void PlayerPrefs::Close() { current.reset(); }
+void PlayerPrefs::Close() {
+    current.reset();
+}
 
-std::string PlayerPrefs::FilePath() { return current ? current->path : DefaultPath(); }
+std::string PlayerPrefs::FilePath() {
+    return current ? current->path : DefaultPath();
+}
 
 }  // namespace engine

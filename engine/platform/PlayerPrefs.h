@@ -23,8 +23,8 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
 
-    static void Save() {}  // writes are durable already; here for callers that ask anyway
-    static void Close();   // the next use opens the database of the data folder current then
+    static void Save() {}           // writes are durable already; here for callers that ask anyway
+    static void Close();            // the next use opens the database of the data folder current then
     static std::string FilePath();  // the open database, or the one the next use opens
 };
 

@@ -10,7 +10,9 @@
 void AbstractSavesDataObject::SetPref(Prefs, const PrefValue&) {}
 void AbstractSavesDataObject::AddToPref(Prefs, const PrefValue&) {}
 void AbstractSavesDataObject::SubToPref(Prefs, const PrefValue&) {}
-PrefValue AbstractSavesDataObject::GetPref(Prefs) { return PrefValue(); }
+PrefValue AbstractSavesDataObject::GetPref(Prefs) {
+    return PrefValue();
+}
 void AbstractSavesDataObject::Save() {}
 
 void AbstractSavesDataObject::SetLevel(int id) {

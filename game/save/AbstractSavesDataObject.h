@@ -32,5 +32,6 @@ protected:
     static int32_t WrappingSub(int32_t a, int32_t b);
     static int32_t TruncateToInt(float amount);  // toward zero; saturates, NaN gives 0
     // The key refuses a value of another type: logged, nothing changes.
-    static void LogTypeMismatch(const char* operation, Prefs prefs, PrefType expected, const PrefValue& value);
+    static void LogTypeMismatch(const char* operation, Prefs prefs, PrefType expected,
+                                const PrefValue& value);
 };

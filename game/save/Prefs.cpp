@@ -51,10 +51,14 @@ std::string PrefKeyName(Prefs key) {
 
 const char* PrefTypeName(PrefType type) {
     switch (type) {
-        case PrefType::String: return "String";
-        case PrefType::Int: return "Int";
-        case PrefType::Float: return "Float";
-        case PrefType::Bool: return "Bool";
+        case PrefType::String:
+            return "String";
+        case PrefType::Int:
+            return "Int";
+        case PrefType::Float:
+            return "Float";
+        case PrefType::Bool:
+            return "Bool";
     }
     return "";
 }

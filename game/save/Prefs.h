@@ -48,7 +48,7 @@ struct PrefInfo {
 // Every key with its member name and value type, in ascending key order.
 extern const std::array<PrefInfo, 30> PrefCatalogue;
 
-const char* PrefName(Prefs key);        // the member name; "" for a number that is no key
-std::string PrefKeyName(Prefs key);     // the member name, or the number for one that is no key
+const char* PrefName(Prefs key);          // the member name; "" for a number that is no key
+std::string PrefKeyName(Prefs key);       // the member name, or the number for one that is no key
 const PrefInfo* FindPrefInfo(Prefs key);  // nullptr for a number that is no key
 const char* PrefTypeName(PrefType type);  // "String", "Int", "Float", "Bool"; "" otherwise

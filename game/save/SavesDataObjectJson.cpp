@@ -115,7 +115,9 @@ const std::optional<PrefData>* PrefDictionary::Find(Prefs key) const {
     return nullptr;
 }
 
-void PrefDictionary::Add(Prefs key, std::optional<PrefData> value) { entries.emplace_back(key, std::move(value)); }
+void PrefDictionary::Add(Prefs key, std::optional<PrefData> value) {
+    entries.emplace_back(key, std::move(value));
+}
 
 std::string SavesDataObjectJson::Serialize(const SaveData& data) {
     SaveJson keys = SaveJson::array();
@@ -230,10 +232,18 @@ void SavesDataObjectJson::Clear() {
     for (auto& [key, entry] : *prefsData) {
         if (!entry) continue;
         switch (entry->type) {
-            case PrefType::String: entry->strVal = ""; break;
-            case PrefType::Int: entry->intVal = 0; break;
-            case PrefType::Float: entry->floatVal = 0.0f; break;
-            case PrefType::Bool: entry->boolVal = false; break;
+            case PrefType::String:
+                entry->strVal = "";
+                break;
+            case PrefType::Int:
+                entry->intVal = 0;
+                break;
+            case PrefType::Float:
+                entry->floatVal = 0.0f;
+                break;
+            case PrefType::Bool:
+                entry->boolVal = false;
+                break;
         }
     }
     WriteSave();
@@ -272,10 +282,14 @@ PrefValue SavesDataObjectJson::GetPref(Prefs prefs) {
     const PrefData* data = Live(prefs);
     if (!data) return PrefValue(0);
     switch (data->type) {
-        case PrefType::String: return PrefValue(data->strVal.value_or(""));
-        case PrefType::Int: return PrefValue(data->intVal);
-        case PrefType::Float: return PrefValue(data->floatVal);
-        case PrefType::Bool: return PrefValue(data->boolVal);
+        case PrefType::String:
+            return PrefValue(data->strVal.value_or(""));
+        case PrefType::Int:
+            return PrefValue(data->intVal);
+        case PrefType::Float:
+            return PrefValue(data->floatVal);
+        case PrefType::Bool:
+            return PrefValue(data->boolVal);
     }
     return PrefValue(0);
 }

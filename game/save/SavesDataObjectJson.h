@@ -51,9 +51,9 @@ public:
 
     static inline std::string Path;  // data folder + "/Save.json"; refreshed at Init and Save
 
-    SaveData saveData;                       // the template in the asset; later the data last loaded or saved
+    SaveData saveData;  // the template in the asset; later the data last loaded or saved
     std::optional<PrefDictionary> prefsData;  // absent until the store is initialised
-    std::vector<PrefType> staticPrefsData;   // entry i: the template type of the i-th catalogue key
+    std::vector<PrefType> staticPrefsData;    // entry i: the template type of the i-th catalogue key
 
     void Init();       // load the file, or create it
     void AddPrefs();   // bring the live values up to the full key catalogue
@@ -76,6 +76,6 @@ public:
     static ParseResult Parse(const std::string& text, SaveData& out);
 
 private:
-    void WriteSave();               // Save without initialising first
-    PrefData* Live(Prefs prefs);    // the live value, or nullptr when the key has none
+    void WriteSave();             // Save without initialising first
+    PrefData* Live(Prefs prefs);  // the live value, or nullptr when the key has none
 };

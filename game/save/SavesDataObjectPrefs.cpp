@@ -6,7 +6,9 @@
 namespace {
 using engine::PlayerPrefs;
 
-void LogTypeNotFound() { engine::Log::Error("Orvald: Save Data: Save Case Error; Type not found"); }
+void LogTypeNotFound() {
+    engine::Log::Error("Orvald: Save Data: Save Case Error; Type not found");
+}
 }  // namespace
 
 const PrefsValue* SavesDataObjectPrefs::Find(Prefs prefs) const {
@@ -22,10 +24,14 @@ PrefValue SavesDataObjectPrefs::GetPref(Prefs prefs) {
     const std::string key = PrefKeyName(prefs);
     // The defaults are what a key that was never written reads as.
     switch (entry->savePref) {
-        case PrefType::String: return PrefValue(PlayerPrefs::GetString(key, "NULL"));
-        case PrefType::Int: return PrefValue(PlayerPrefs::GetInt(key, 0));
-        case PrefType::Float: return PrefValue(PlayerPrefs::GetFloat(key, 0.0f));
-        case PrefType::Bool: return PrefValue(PlayerPrefs::GetInt(key, 0) == 1);
+        case PrefType::String:
+            return PrefValue(PlayerPrefs::GetString(key, "NULL"));
+        case PrefType::Int:
+            return PrefValue(PlayerPrefs::GetInt(key, 0));
+        case PrefType::Float:
+            return PrefValue(PlayerPrefs::GetFloat(key, 0.0f));
+        case PrefType::Bool:
+            return PrefValue(PlayerPrefs::GetInt(key, 0) == 1);
     }
     return PrefValue(0);
 }
@@ -65,7 +71,8 @@ void SavesDataObjectPrefs::AddToPref(Prefs prefs, const PrefValue& value) {
             if (value.IsInt())
                 SetPref(prefs, PrefValue(WrappingAdd(GetPref(prefs).AsInt(), value.AsInt())));
             else if (value.IsFloat())
-                SetPref(prefs, PrefValue(WrappingAdd(GetPref(prefs).AsInt(), TruncateToInt(value.AsFloat()))));
+                SetPref(prefs,
+                        PrefValue(WrappingAdd(GetPref(prefs).AsInt(), TruncateToInt(value.AsFloat()))));
             else
                 LogTypeMismatch("Add", prefs, entry->savePref, value);
             return;

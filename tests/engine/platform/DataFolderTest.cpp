@@ -1,5 +1,3 @@
-#include "engine/platform/DataFolder.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "tests/engine/platform/TempDataFolder.h"
 
 namespace {

@@ -1,10 +1,9 @@
-#include "engine/platform/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "tests/engine/platform/TempDataFolder.h"
 
 namespace {

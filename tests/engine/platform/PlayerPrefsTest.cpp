@@ -1,5 +1,3 @@
-#include "engine/platform/PlayerPrefs.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -9,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "tests/engine/platform/TempDataFolder.h"
 
 namespace {
@@ -23,9 +22,11 @@ protected:
     std::string QueryFile(const std::string& sql) {
         sqlite3* db = nullptr;
         std::string result;
-        if (sqlite3_open_v2(folder.File("prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(folder.File("prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
                 result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             sqlite3_finalize(st);
         }
@@ -121,7 +122,9 @@ struct DamageCase {
     std::string content;  // written over prefs.db before first use
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayerPrefsDamageTest : public PlayerPrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -155,8 +158,11 @@ std::string HalfOfARealDatabase(const std::string& folder) {
     const std::string path = folder + "/half.db";
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE t(a); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                 "INSERT INTO t SELECT printf('%040d', i) FROM n;", nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE t(a); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO t SELECT printf('%040d', i) FROM n;",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const std::string whole = engine::ReadFile(path).value_or("");
     std::string half = whole.substr(0, whole.size() / 2);

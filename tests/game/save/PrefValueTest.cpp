@@ -1,9 +1,9 @@
-#include "game/save/PrefValue.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <type_traits>
+
+#include "game/save/PrefValue.h"
 
 namespace {
 

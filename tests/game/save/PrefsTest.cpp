@@ -1,8 +1,8 @@
-#include "game/save/Prefs.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "game/save/Prefs.h"
 
 namespace {
 

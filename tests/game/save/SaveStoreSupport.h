@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "game/save/SavesDataObjectJson.h"
@@ -10,7 +10,9 @@
 
 enum class BackEnd { Prefs, Json };
 
-inline const char* BackEndName(BackEnd b) { return b == BackEnd::Prefs ? "Prefs" : "Json"; }
+inline const char* BackEndName(BackEnd b) {
+    return b == BackEnd::Prefs ? "Prefs" : "Json";
+}
 
 // A store of either back end with the full catalogue, some keys retyped for the test (the
 // catalogue itself has no Float key).
@@ -36,9 +38,14 @@ inline std::string GoldenPath(const std::string& name) {
 
 // Readable values in failure messages.
 inline void PrintTo(const PrefValue& v, std::ostream* os) {
-    if (v.IsString()) *os << "String \"" << v.AsString() << "\"";
-    else if (v.IsInt()) *os << "Int " << v.AsInt();
-    else if (v.IsFloat()) *os << "Float " << v.AsFloat();
-    else if (v.IsBool()) *os << "Bool " << (v.AsBool() ? "true" : "false");
-    else *os << "nothing";
+    if (v.IsString())
+        *os << "String \"" << v.AsString() << "\"";
+    else if (v.IsInt())
+        *os << "Int " << v.AsInt();
+    else if (v.IsFloat())
+        *os << "Float " << v.AsFloat();
+    else if (v.IsBool())
+        *os << "Bool " << (v.AsBool() ? "true" : "false");
+    else
+        *os << "nothing";
 }

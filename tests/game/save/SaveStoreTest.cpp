@@ -35,11 +35,13 @@ struct BoxCase {
     std::string jsonError;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Mismatch(const char* operation, const char* key, const char* expected, const char* given) {
-    return std::string("Orvald: Save Data: ") + operation + " Error; \"" + key + "\" takes " + expected + ", got " +
-           given;
+    return std::string("Orvald: Save Data: ") + operation + " Error; \"" + key + "\" takes " + expected +
+           ", got " + given;
 }
 
 const std::string AddBool = "Orvald: Save Data: Add Error; Can`t add to Bool";
@@ -59,23 +61,25 @@ const std::vector<BoxCase> boxCases = {
     {"IntAddFloatTruncates", Prefs::Points, 10, Op::Add, 2.9f, 12, 12, "", ""},
     {"IntAddNegativeFloatTruncatesTowardZero", Prefs::Points, 10, Op::Add, -2.9f, 8, 8, "", ""},
     {"IntAddHugeFloatSaturates", Prefs::Points, 0, Op::Add, 1e20f, IntMax, IntMax, "", ""},
-    {"IntAddNanFloatAddsNothing", Prefs::Points, 4, Op::Add, std::numeric_limits<float>::quiet_NaN(), 4, 4, "", ""},
+    {"IntAddNanFloatAddsNothing", Prefs::Points, 4, Op::Add, std::numeric_limits<float>::quiet_NaN(), 4, 4,
+     "", ""},
     {"IntAddWrapsAround", Prefs::Points, IntMax, Op::Add, 1, IntMin, IntMin, "", ""},
     {"IntSubGoesBelowZero", Prefs::Points, 2, Op::Sub, 5, -3, -3, "", ""},
-    {"IntSetFloatIsRejected", Prefs::Points, 10, Op::Set, 2.5f, 10, 10, Mismatch("Save", "Points", "Int", "Float"),
-     Mismatch("Save", "Points", "Int", "Float")},
-    {"IntSetBoolIsRejected", Prefs::Points, 10, Op::Set, true, 10, 10, Mismatch("Save", "Points", "Int", "Bool"),
-     Mismatch("Save", "Points", "Int", "Bool")},
-    {"IntSubFloatIsRejected", Prefs::Points, 10, Op::Sub, 1.0f, 10, 10, Mismatch("Substract", "Points", "Int", "Float"),
-     Mismatch("Substract", "Points", "Int", "Float")},
-    {"IntAddStringIsRejected", Prefs::Points, 10, Op::Add, "1", 10, 10, Mismatch("Add", "Points", "Int", "String"),
-     Mismatch("Add", "Points", "Int", "String")},
+    {"IntSetFloatIsRejected", Prefs::Points, 10, Op::Set, 2.5f, 10, 10,
+     Mismatch("Save", "Points", "Int", "Float"), Mismatch("Save", "Points", "Int", "Float")},
+    {"IntSetBoolIsRejected", Prefs::Points, 10, Op::Set, true, 10, 10,
+     Mismatch("Save", "Points", "Int", "Bool"), Mismatch("Save", "Points", "Int", "Bool")},
+    {"IntSubFloatIsRejected", Prefs::Points, 10, Op::Sub, 1.0f, 10, 10,
+     Mismatch("Substract", "Points", "Int", "Float"), Mismatch("Substract", "Points", "Int", "Float")},
+    {"IntAddStringIsRejected", Prefs::Points, 10, Op::Add, "1", 10, 10,
+     Mismatch("Add", "Points", "Int", "String"), Mismatch("Add", "Points", "Int", "String")},
     {"FloatNeverWritten", FloatKey, {}, Op::Get, {}, 0.0f, 0.0f, "", ""},
     {"FloatAddInt", FloatKey, 0.5f, Op::Add, 3, 3.5f, 3.5f, "", ""},
     {"FloatAddFloat", FloatKey, 0.25f, Op::Add, 0.5f, 0.75f, 0.75f, "", ""},
     {"FloatSubFloat", FloatKey, 3.5f, Op::Sub, 1.25f, 2.25f, 2.25f, "", ""},
     {"FloatSetIntIsRejected", FloatKey, 0.5f, Op::Set, 1, 0.5f, 0.5f,
-     Mismatch("Save", "CurrentLanguage", "Float", "Int"), Mismatch("Save", "CurrentLanguage", "Float", "Int")},
+     Mismatch("Save", "CurrentLanguage", "Float", "Int"),
+     Mismatch("Save", "CurrentLanguage", "Float", "Int")},
     {"FloatSubIntIsRejected", FloatKey, 0.5f, Op::Sub, 1, 0.5f, 0.5f,
      Mismatch("Substract", "CurrentLanguage", "Float", "Int"),
      Mismatch("Substract", "CurrentLanguage", "Float", "Int")},
@@ -85,7 +89,14 @@ const std::vector<BoxCase> boxCases = {
     {"BoolAddTrue", Prefs::TutorEnd, {}, Op::Add, true, false, true, AddBool, ""},
     {"BoolAddFalse", Prefs::TutorEnd, true, Op::Add, false, true, false, AddBool, ""},
     {"BoolSubTrue", Prefs::TutorEnd, {}, Op::Sub, true, false, true, SubBool, ""},
-    {"BoolSetIntIsRejected", Prefs::TutorEnd, {}, Op::Set, 1, false, false, Mismatch("Save", "TutorEnd", "Bool", "Int"),
+    {"BoolSetIntIsRejected",
+     Prefs::TutorEnd,
+     {},
+     Op::Set,
+     1,
+     false,
+     false,
+     Mismatch("Save", "TutorEnd", "Bool", "Int"),
      Mismatch("Save", "TutorEnd", "Bool", "Int")},
     {"MissingKeyGet", NoSuchKey, {}, Op::Get, {}, 0, 0, NotFound, ""},
     {"MissingKeySet", NoSuchKey, {}, Op::Set, 3, 0, 0, NotFound, ""},
@@ -106,10 +117,18 @@ TEST_P(BoxingTest, BothBackEndsFollowTheTypingRules) {
         LogCapture log;
         PrefValue got;
         switch (c.op) {
-            case Op::Get: got = store->GetPref(c.key); break;
-            case Op::Set: store->SetPref(c.key, c.arg); break;
-            case Op::Add: store->AddToPref(c.key, c.arg); break;
-            case Op::Sub: store->SubToPref(c.key, c.arg); break;
+            case Op::Get:
+                got = store->GetPref(c.key);
+                break;
+            case Op::Set:
+                store->SetPref(c.key, c.arg);
+                break;
+            case Op::Add:
+                store->AddToPref(c.key, c.arg);
+                break;
+            case Op::Sub:
+                store->SubToPref(c.key, c.arg);
+                break;
         }
         const std::vector<engine::LogLine> lines = log.Lines();
         if (c.op != Op::Get) {
@@ -167,8 +186,10 @@ TEST_P(SetLevelTest, KeepsLevelInsideTheListAndCompletedLevelsAtLeastOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SetLevelTest, ::testing::Values(
-    LevelCase{5, 5, 0, 0, 1}, LevelCase{5, -1, 0, 0, 1}, LevelCase{5, 4, 0, 4, 1}, LevelCase{5, 0, 7, 0, 7},
-    LevelCase{5, 2, -4, 2, -4}, LevelCase{1, 0, 0, 0, 1}, LevelCase{0, 0, 0, 0, 1}, LevelCase{-1, 2, 3, 0, 3}));
+INSTANTIATE_TEST_SUITE_P(Table, SetLevelTest,
+                         ::testing::Values(LevelCase{5, 5, 0, 0, 1}, LevelCase{5, -1, 0, 0, 1},
+                                           LevelCase{5, 4, 0, 4, 1}, LevelCase{5, 0, 7, 0, 7},
+                                           LevelCase{5, 2, -4, 2, -4}, LevelCase{1, 0, 0, 0, 1},
+                                           LevelCase{0, 0, 0, 0, 1}, LevelCase{-1, 2, 3, 0, 3}));
 
 }  // namespace

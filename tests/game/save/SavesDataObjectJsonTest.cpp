@@ -1,5 +1,3 @@
-#include "game/save/SavesDataObjectJson.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "game/save/SavesDataObjectJson.h"
 #include "tests/game/save/SaveStoreSupport.h"
 
 namespace {
@@ -17,7 +16,9 @@ using engine::LogLevel;
 using PrefData = SavesDataObjectJson::PrefData;
 using SaveData = SavesDataObjectJson::SaveData;
 
-std::string Golden(const std::string& name) { return engine::ReadFile(GoldenPath(name)).value_or("<missing golden>"); }
+std::string Golden(const std::string& name) {
+    return engine::ReadFile(GoldenPath(name)).value_or("<missing golden>");
+}
 
 std::vector<std::string> Warnings(const LogCapture& log) {
     std::vector<std::string> out;
@@ -28,7 +29,8 @@ std::vector<std::string> Warnings(const LogCapture& log) {
     return out;
 }
 
-PrefData Value(PrefType type, int32_t intVal, float floatVal, std::optional<std::string> strVal, bool boolVal) {
+PrefData Value(PrefType type, int32_t intVal, float floatVal, std::optional<std::string> strVal,
+               bool boolVal) {
     return PrefData{type, intVal, floatVal, std::move(strVal), boolVal};
 }
 
@@ -56,7 +58,8 @@ TEST_F(SavesDataObjectJsonTest, FileFormatMatchesTheGoldenFile) {
     EXPECT_EQ(SavesDataObjectJson::Serialize(data), Golden("small.json"));
 
     SaveData back;
-    ASSERT_EQ(SavesDataObjectJson::Parse(Golden("small.json"), back), SavesDataObjectJson::ParseResult::Parsed);
+    ASSERT_EQ(SavesDataObjectJson::Parse(Golden("small.json"), back),
+              SavesDataObjectJson::ParseResult::Parsed);
     EXPECT_EQ(back.prefsValue, data.prefsValue);
     EXPECT_EQ(back.prefsData, data.prefsData);
 }
@@ -219,9 +222,12 @@ struct DamageCase {
     std::vector<std::pair<Prefs, PrefValue>> values;  // read after initialisation
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-const std::string pointsEntry = R"({"type": 1, "intVal": 55, "floatVal": 0.0, "strVal": null, "boolVal": false})";
+const std::string pointsEntry =
+    R"({"type": 1, "intVal": 55, "floatVal": 0.0, "strVal": null, "boolVal": false})";
 const std::vector<std::string> corrupted = {"Load Save", "Save Data Corrupted"};
 const std::vector<std::string> unparsable = {"Parse Json Error"};
 const std::vector<std::pair<Prefs, PrefValue>> defaults = {
@@ -238,35 +244,51 @@ const std::vector<DamageCase> damageCases = {
     {"EmptyObject", "{}", corrupted, Repair::AtOnce, defaults},
     {"EmptyLists", R"({"prefsValue": [], "prefsData": []})", corrupted, Repair::AtOnce, defaults},
     {"NotJson", "this is not json", unparsable, Repair::AtNextSave, defaults},
-    {"CutShort", R"({"prefsValue": [2], "prefsData": [{"type": 1, "intVal": 55)", unparsable, Repair::AtNextSave,
-     defaults},
+    {"CutShort", R"({"prefsValue": [2], "prefsData": [{"type": 1, "intVal": 55)", unparsable,
+     Repair::AtNextSave, defaults},
     {"TopLevelArray", "[2, 4]", unparsable, Repair::AtNextSave, defaults},
     {"ListsOfDifferentLength", R"({"prefsValue": [2, 3], "prefsData": [)" + pointsEntry + "]}", unparsable,
      Repair::AtNextSave, defaults},
-    {"RepeatedKey", R"({"prefsValue": [2, 2], "prefsData": [)" + pointsEntry + ", " + pointsEntry + "]}", unparsable,
-     Repair::AtNextSave, defaults},
+    {"RepeatedKey", R"({"prefsValue": [2, 2], "prefsData": [)" + pointsEntry + ", " + pointsEntry + "]}",
+     unparsable, Repair::AtNextSave, defaults},
     {"TypeAsName", WithPoints(R"({"type": "Int", "intVal": 55})"), unparsable, Repair::AtNextSave, defaults},
     {"IntAsText", WithPoints(R"({"type": 1, "intVal": "55"})"), unparsable, Repair::AtNextSave, defaults},
-    {"IntWithFraction", WithPoints(R"({"type": 1, "intVal": 5.5})"), unparsable, Repair::AtNextSave, defaults},
-    {"IntOutOfRange", WithPoints(R"({"type": 1, "intVal": 3000000000})"), unparsable, Repair::AtNextSave, defaults},
-    {"FloatAsText", WithPoints(R"({"type": 1, "floatVal": "0.5"})"), unparsable, Repair::AtNextSave, defaults},
+    {"IntWithFraction", WithPoints(R"({"type": 1, "intVal": 5.5})"), unparsable, Repair::AtNextSave,
+     defaults},
+    {"IntOutOfRange", WithPoints(R"({"type": 1, "intVal": 3000000000})"), unparsable, Repair::AtNextSave,
+     defaults},
+    {"FloatAsText", WithPoints(R"({"type": 1, "floatVal": "0.5"})"), unparsable, Repair::AtNextSave,
+     defaults},
     {"BoolAsNumber", WithPoints(R"({"type": 1, "boolVal": 1})"), unparsable, Repair::AtNextSave, defaults},
     {"TextAsNumber", WithPoints(R"({"type": 1, "strVal": 5})"), unparsable, Repair::AtNextSave, defaults},
-    {"KeyAsText", R"({"prefsValue": ["2"], "prefsData": [)" + pointsEntry + "]}", unparsable, Repair::AtNextSave,
+    {"KeyAsText", R"({"prefsValue": ["2"], "prefsData": [)" + pointsEntry + "]}", unparsable,
+     Repair::AtNextSave, defaults},
+    {"ElementNotAnObject", R"({"prefsValue": [2], "prefsData": [55]})", unparsable, Repair::AtNextSave,
      defaults},
-    {"ElementNotAnObject", R"({"prefsValue": [2], "prefsData": [55]})", unparsable, Repair::AtNextSave, defaults},
-    {"ListNotAList", R"({"prefsValue": {"2": 55}, "prefsData": []})", unparsable, Repair::AtNextSave, defaults},
-    {"MissingKeys", WithPoints(pointsEntry), {"Load Save"}, Repair::KeepsTheValues,
+    {"ListNotAList", R"({"prefsValue": {"2": 55}, "prefsData": []})", unparsable, Repair::AtNextSave,
+     defaults},
+    {"MissingKeys",
+     WithPoints(pointsEntry),
+     {"Load Save"},
+     Repair::KeepsTheValues,
      {{Prefs::Points, 55}, {Prefs::Saves, ""}, {Prefs::TutorEnd, false}, {Prefs::CurrentLanguage, 0}}},
-    {"MissingMembers", WithPoints(R"({"intVal": 8})"), {"Load Save"}, Repair::KeepsTheValues, {{Prefs::Points, 8}}},
-    {"NullElement", R"({"prefsValue": [4, 2], "prefsData": [null, )" + pointsEntry + "]}", {"Load Save"},
-     Repair::KeepsTheValues, {{Prefs::Saves, ""}, {Prefs::Points, 55}}},
+    {"MissingMembers",
+     WithPoints(R"({"intVal": 8})"),
+     {"Load Save"},
+     Repair::KeepsTheValues,
+     {{Prefs::Points, 8}}},
+    {"NullElement",
+     R"({"prefsValue": [4, 2], "prefsData": [null, )" + pointsEntry + "]}",
+     {"Load Save"},
+     Repair::KeepsTheValues,
+     {{Prefs::Saves, ""}, {Prefs::Points, 55}}},
     {"ExtraKeysAndMembers",
      R"({"version": 3, "prefsValue": [2, 15, 99], "prefsData": [
         {"type": 1, "intVal": 55, "comment": "coins"},
         {"type": 1, "intVal": 6},
         {"type": 0, "strVal": "later"}]})",
-     {"Load Save"}, Repair::KeepsTheValues,
+     {"Load Save"},
+     Repair::KeepsTheValues,
      {{Prefs::Points, 55}, {static_cast<Prefs>(15), 6}, {static_cast<Prefs>(99), "later"}}},
 };
 
@@ -294,7 +316,8 @@ TEST_P(DamagedSaveTest, WarnsAndFallsBackThenRepairsTheFile) {
     if (c.repair == Repair::AtOnce) {
         EXPECT_EQ(afterSave, Golden("fresh.json"));
     } else if (c.repair == Repair::AtNextSave) {
-        EXPECT_EQ(afterSave, SavesDataObjectJson::Serialize(SavesDataObjectJson::WithFullTemplate()->saveData));
+        EXPECT_EQ(afterSave,
+                  SavesDataObjectJson::Serialize(SavesDataObjectJson::WithFullTemplate()->saveData));
     }
 
     // Whatever happened, the file is whole now and holds every key with its type.
@@ -303,7 +326,8 @@ TEST_P(DamagedSaveTest, WarnsAndFallsBackThenRepairsTheFile) {
     for (const PrefInfo& info : PrefCatalogue) {
         const auto at = std::find(saved.prefsValue.begin(), saved.prefsValue.end(), info.key);
         ASSERT_NE(at, saved.prefsValue.end()) << info.name;
-        EXPECT_EQ(saved.prefsData[static_cast<size_t>(at - saved.prefsValue.begin())]->type, info.type) << info.name;
+        EXPECT_EQ(saved.prefsData[static_cast<size_t>(at - saved.prefsValue.begin())]->type, info.type)
+            << info.name;
     }
     auto next = SavesDataObjectJson::WithFullTemplate();
     LogCapture log;

@@ -1,9 +1,8 @@
-#include "game/save/SavesDataObjectPrefs.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/save/SavesDataObjectPrefs.h"
 #include "tests/game/save/SaveStoreSupport.h"
 
 namespace {
@@ -85,7 +84,8 @@ TEST_F(SavesDataObjectPrefsTest, CatalogueTypeOutsideTheFourIsReported) {
 }
 
 TEST_F(SavesDataObjectPrefsTest, FirstCatalogueEntryOfAKeyWins) {
-    store->prefsValues.insert(store->prefsValues.begin(), PrefsValue{"Points", Prefs::Points, PrefType::String});
+    store->prefsValues.insert(store->prefsValues.begin(),
+                              PrefsValue{"Points", Prefs::Points, PrefType::String});
     store->SetPref(Prefs::Points, PrefValue(7));
     EXPECT_EQ(store->GetPref(Prefs::Points), PrefValue("7"));
 }
