@@ -38,7 +38,8 @@ using TweenRef = std::shared_ptr<Tween>;  // safe to keep after the tween ended:
 // callbacks (linked ones have already died with their objects).
 //
 // Sequences own their children: a child is driven only by its sequence, so Pause, Play, SetUpdate
-// and Complete on it do nothing, and an endless child plays once. A sequence can't change once it
+// and Complete on it do nothing (Kill stops it), and an endless child plays once. A sequence has no
+// ease of its own; its children keep theirs. A sequence can't change once it
 // started playing. Time inside a sequence follows its loops: Restart rewinds its children (last to
 // first, so the earliest start value wins), Yoyo plays them backwards. Sequence callbacks run each
 // time the playhead crosses them while playing, in either direction, and on Complete.
