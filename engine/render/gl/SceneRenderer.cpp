@@ -1,0 +1,766 @@
+#include "engine/render/gl/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/PrimitiveMeshes.h"
+
+namespace engine {
+
+using namespace gl;
+
+namespace {
+
+const char* kLitVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(uNormalMatrix) * aNormal;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uShadowDistance;
+uniform highp sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float Shadow(float viewDepth, float ndl) {
+    if (uShadows == 0 || viewDepth > uShadowDistance) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.003 * (1.0 - ndl);
+    // One tap: linear filtering of the compare already softens the edge over a texel.
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Fade out towards the edge of the shadow range instead of a hard line.
+    float fade = clamp((uShadowDistance - viewDepth) / (0.1 * uShadowDistance), 0.0, 1.0);
+    return mix(1.0, lit, fade);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float viewDepth = dot(vWorld - uCamPos, uCamForward);
+    float shadow = Shadow(viewDepth, ndl);
+    vec3 light = uAmbient + uLightColor * ndl * (1.0 - uShadowStrength * (1.0 - shadow));
+    vec3 c = uColor.rgb * light;
+    if (uFog != 0) {
+        float f = clamp((uFogRange.y - viewDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, uColor.a);
+}
+)";
+
+const char* kDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFS = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kUnlitVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vColor = aColor;
+    vWorld = aPos;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUnlitFS = R"(
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 c = vColor.rgb;
+    if (uFog != 0) {
+        float d = dot(vWorld - uCamPos, uCamForward);
+        float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, vColor.a);
+}
+)";
+
+constexpr int kShadowSize = 1024;
+constexpr int kPrimitiveCount = 6;
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+struct MeshBuffer {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+};
+
+struct DrawItem {
+    Matrix4 model;
+    Color color;
+    Vector3 center;
+    float radius;
+    int mesh;
+    int layer;
+    bool castShadows;
+    bool receiveShadows;
+    bool mirrored;  // negative scale flips the winding
+};
+
+// GL objects of a render texture, released through a queue because the texture may die
+// while no context is current.
+struct TargetNative {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    uint64_t generation = 0;
+};
+
+struct DeadTarget {
+    GLuint fbo, color, depth;
+    uint64_t generation;
+};
+
+std::vector<DeadTarget>& DeadTargets() {
+    static std::vector<DeadTarget> dead;
+    return dead;
+}
+
+uint64_t& ContextGeneration() {
+    static uint64_t generation = 0;
+    return generation;
+}
+
+SceneRenderer* activeRenderer = nullptr;
+
+void RenderHook(Camera& camera) {
+    if (activeRenderer && activeRenderer->ready()) activeRenderer->RenderCamera(camera);
+}
+
+// The six planes of a view-projection matrix, for sphere culling.
+std::array<Vector4, 6> FrustumPlanes(const Matrix4& m) {
+    const Vector4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vector4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vector4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vector4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<Vector4, 6> p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vector4& v : p) v /= glm::length(Vector3(v));
+    return p;
+}
+
+bool SphereVisible(const std::array<Vector4, 6>& planes, const Vector3& c, float r) {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    bool ready = false;
+    GlProgram lit, depth, unlit;
+    MeshBuffer meshes[kPrimitiveCount];
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint dynVao = 0, dynVbo = 0;
+    size_t dynBytes = 0;
+    std::vector<float> dyn;
+    TextRenderer text;
+
+    // Gathered once per frame (or per Camera::Render call).
+    std::vector<DrawItem> items;
+    std::vector<const TrailRenderer*> trails;
+    std::vector<const ParticleEffect*> effects;
+    std::vector<const TextLabel*> labels;
+    const Light* light = nullptr;
+    std::vector<const DrawItem*> transparent;
+    std::vector<TrailRenderer::Point> trailPoints;
+
+    void Gather();
+    void DrawCamera(Camera& cam, int screenW, int screenH, Stats& stats);
+    bool BindTarget(RenderTexture& rt);
+    void ShadowPass(const Camera& cam, Matrix4& lightViewProj, Stats& stats);
+    void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
+    void FlushDeadTargets();
+};
+
+SceneRenderer::SceneRenderer() : impl(std::make_unique<Impl>()) {}
+
+SceneRenderer::~SceneRenderer() {
+    if (activeRenderer == this) {
+        activeRenderer = nullptr;
+        Camera::renderHook = nullptr;
+    }
+}
+
+bool SceneRenderer::ready() const { return impl->ready; }
+
+bool SceneRenderer::Init() {
+    Impl& m = *impl;
+    if (m.ready) return true;
+    ++ContextGeneration();
+    if (!m.lit.Build("lit", kLitVS, kLitFS) || !m.depth.Build("depth", kDepthVS, kDepthFS) ||
+        !m.unlit.Build("unlit", kUnlitVS, kUnlitFS)) {
+        Release();
+        return false;
+    }
+    for (int i = 0; i < kPrimitiveCount; ++i) {
+        const std::vector<MeshVertex> v = BuildPrimitive(static_cast<PrimitiveType>(i));
+        MeshBuffer& b = m.meshes[i];
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        b.count = static_cast<GLsizei>(v.size());
+    }
+    glGenVertexArrays(1, &m.dynVao);
+    glGenBuffers(1, &m.dynVbo);
+    glBindVertexArray(m.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &m.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowOk) Log::Warning("Renderer: no shadow map on this GPU; drawing without shadows");
+    if (!shadowOk) {
+        glDeleteFramebuffers(1, &m.shadowFbo);
+        m.shadowFbo = 0;
+    }
+    m.text.Init();  // a missing font only loses the labels
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) Log::Warning("Renderer: GL error " + std::to_string(err) + " while setting up");
+    m.ready = true;
+    activeRenderer = this;
+    Camera::renderHook = &RenderHook;
+    return true;
+}
+
+void SceneRenderer::Release() {
+    Impl& m = *impl;
+    m.FlushDeadTargets();
+    m.text.Release();
+    m.lit.Release();
+    m.depth.Release();
+    m.unlit.Release();
+    for (MeshBuffer& b : m.meshes) {
+        if (b.vbo) glDeleteBuffers(1, &b.vbo);
+        if (b.vao) glDeleteVertexArrays(1, &b.vao);
+        b = MeshBuffer{};
+    }
+    if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
+    if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
+    m.dynVbo = m.dynVao = 0;
+    m.dynBytes = 0;
+    if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
+    if (m.shadowTexture) glDeleteTextures(1, &m.shadowTexture);
+    m.shadowFbo = m.shadowTexture = 0;
+    m.ready = false;
+    // Render textures still alive keep names of this context; they are rebuilt in the next one.
+    ++ContextGeneration();
+    if (activeRenderer == this) {
+        activeRenderer = nullptr;
+        Camera::renderHook = nullptr;
+    }
+}
+
+void SceneRenderer::Impl::FlushDeadTargets() {
+    for (const DeadTarget& d : DeadTargets()) {
+        if (d.generation != ContextGeneration()) continue;
+        if (d.fbo) glDeleteFramebuffers(1, &d.fbo);
+        if (d.color) glDeleteTextures(1, &d.color);
+        if (d.depth) glDeleteRenderbuffers(1, &d.depth);
+    }
+    DeadTargets().clear();
+}
+
+void SceneRenderer::Impl::Gather() {
+    items.clear();
+    trails.clear();
+    effects.clear();
+    labels.clear();
+    light = nullptr;
+    for (GameObject* o : Runtime::Objects()) {
+        if (o->IsDestroying() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->Components()) {
+            if (!c->enabled() || c->IsDestroying()) continue;
+            Component* comp = c.get();
+            if (auto* r = dynamic_cast<Renderer*>(comp)) {
+                DrawItem it;
+                it.model = r->transform().localToWorldMatrix();
+                if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                    const Vector2 k = s->DeflateScale();
+                    if (k.x < 1 || k.y < 1) {
+                        const float base = PrimitiveBaseY(r->mesh);
+                        it.model = it.model * glm::translate(Matrix4(1), Vector3(0, base, 0)) *
+                                   glm::scale(Matrix4(1), Vector3(k.x, k.y, k.x)) *
+                                   glm::translate(Matrix4(1), Vector3(0, -base, 0));
+                    }
+                }
+                it.color = r->GetEffectiveColor();
+                it.mesh = static_cast<int>(r->mesh);
+                it.center = Vector3(it.model[3]);
+                const float sx = glm::length(Vector3(it.model[0])), sy = glm::length(Vector3(it.model[1])),
+                            sz = glm::length(Vector3(it.model[2]));
+                it.radius = PrimitiveBoundingRadius(r->mesh) * std::max({sx, sy, sz});
+                it.layer = o->layer;
+                it.castShadows = r->castShadows;
+                it.receiveShadows = r->receiveShadows;
+                it.mirrored = glm::determinant(Matrix4(it.model)) < 0;
+                if (it.radius > 0 && it.color.a > 0.002f) items.push_back(it);
+            } else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) {
+                trails.push_back(t);
+            } else if (auto* p = dynamic_cast<ParticleEffect*>(comp)) {
+                if (p->particleCount() > 0) effects.push_back(p);
+            } else if (auto* l = dynamic_cast<TextLabel*>(comp)) {
+                labels.push_back(l);
+            } else if (auto* li = dynamic_cast<Light*>(comp)) {
+                if (!light) light = li;
+            }
+        }
+    }
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const TextLabel* a, const TextLabel* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+bool SceneRenderer::Impl::BindTarget(RenderTexture& rt) {
+    if (rt.width <= 0 || rt.height <= 0) return false;
+    auto* n = static_cast<TargetNative*>(rt.native.get());
+    if (!n || n->width != rt.width || n->height != rt.height || n->generation != ContextGeneration()) {
+        auto* fresh = new TargetNative;
+        fresh->width = rt.width;
+        fresh->height = rt.height;
+        fresh->generation = ContextGeneration();
+        glGenTextures(1, &fresh->color);
+        glBindTexture(GL_TEXTURE_2D, fresh->color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width, rt.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fresh->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fresh->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh->color, 0);
+        if (rt.depth > 0) {
+            glGenRenderbuffers(1, &fresh->depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, fresh->depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt.width, rt.height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->depth);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Renderer: render texture " + std::to_string(rt.width) + "x" + std::to_string(rt.height) +
+                       " cannot be drawn into");
+        }
+        // The old names go through the queue like a destroyed texture's.
+        rt.native = std::shared_ptr<void>(fresh, [](void* p) {
+            auto* t = static_cast<TargetNative*>(p);
+            DeadTargets().push_back({t->fbo, t->color, t->depth, t->generation});
+            delete t;
+        });
+        rt.nativeTextureId = fresh->color;
+        n = fresh;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, n->fbo);
+    glViewport(0, 0, rt.width, rt.height);
+    return true;
+}
+
+void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, Stats& stats) {
+    // A sphere around the slice of the view the shadows cover, seen square-on from the sun.
+    const float n = cam.nearClipPlane;
+    const float f = std::min(cam.farClipPlane, std::max(RenderSettings::shadowDistance, n + 0.1f));
+    const float tanHalf = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
+    const Matrix4 toWorld = cam.cameraToWorldMatrix();
+    Vector3 corners[8];
+    int k = 0;
+    for (float d : {n, f})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                corners[k++] = Vector3(toWorld * Vector4(sx * d * tanHalf * cam.aspect(), sy * d * tanHalf, d, 1));
+    Vector3 center(0);
+    for (const Vector3& c : corners) center += c / 8.0f;
+    float radius = 0;
+    for (const Vector3& c : corners) radius = std::max(radius, glm::distance(c, center));
+    radius = std::ceil(radius);
+
+    const Vector3 L = glm::normalize(light->direction());
+    const Vector3 up = std::fabs(L.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 lightRot = glm::lookAtLH(Vector3(0), L, up);
+    Vector3 c = Vector3(lightRot * Vector4(center, 1));
+    // Snapping the box to whole texels keeps shadow edges still while the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(kShadowSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float behind = 60.0f;  // casters between the sun and the covered slice
+    lightViewProj =
+        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind, c.z + radius) *
+        lightRot;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    // Without the depth test GL writes no depth at all.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth.Use();
+    depth.Set("uLightViewProj", lightViewProj);
+    const auto planes = FrustumPlanes(lightViewProj);
+    for (const DrawItem& it : items) {
+        if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
+        if (!SphereVisible(planes, it.center, it.radius)) continue;
+        depth.Set("uModel", it.model);
+        glBindVertexArray(meshes[it.mesh].vao);
+        glDrawArrays(GL_TRIANGLES, 0, meshes[it.mesh].count);
+        ++stats.shadowCasters;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::Impl::DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount) {
+    if (vertexCount <= 0) return;
+    unlit.Use();
+    unlit.Set("uViewProj", viewProj);
+    unlit.Set("uCamPos", cam.transform().position());
+    unlit.Set("uCamForward", cam.transform().forward());
+    unlit.Set("uFog", RenderSettings::fog ? 1 : 0);
+    unlit.Set("uFogColor", Rgb(RenderSettings::fogColor));
+    unlit.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    const size_t bytes = dyn.size() * sizeof(float);
+    if (bytes > dynBytes) {
+        dynBytes = std::max(bytes, dynBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dyn.data());
+    glDrawArrays(mode, 0, vertexCount);
+}
+
+void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stats& stats) {
+    ++stats.cameras;
+    if (cam.targetTexture) {
+        if (!BindTarget(*cam.targetTexture)) return;
+        ++cam.targetTexture->renderCount;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenW, screenH);
+    }
+    const Matrix4 view = cam.worldToCameraMatrix();
+    const Matrix4 proj = cam.projectionMatrix();
+    const Matrix4 viewProj = proj * view;
+    const Vector3 camPos = cam.transform().position();
+    const Vector3 camForward = cam.transform().forward();
+
+    // Shadows first: they need their own framebuffer.
+    Matrix4 lightViewProj(1);
+    const bool shadows = light && light->shadows && shadowFbo && RenderSettings::shadowDistance > 0 &&
+                         light->shadowStrength > 0 && !items.empty();
+    if (shadows) {
+        ShadowPass(cam, lightViewProj, stats);
+        if (cam.targetTexture)
+            BindTarget(*cam.targetTexture);
+        else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, screenW, screenH);
+        }
+    }
+
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (cam.clearFlags == CameraClearFlags::SolidColor) {
+        const Color& b = cam.backgroundColor;
+        glClearColor(b.r, b.g, b.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam.clearFlags == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    // The sun, or a default one so an unlit scene is still readable.
+    Vector3 lightDir = glm::normalize(Euler(50, -30, 0) * Vector3(0, 0, 1));
+    Vector3 lightColor(1);
+    float shadowStrength = 0;
+    if (light) {
+        lightDir = glm::normalize(light->direction());
+        lightColor = Rgb(light->color) * light->intensity;
+        shadowStrength = Mathf::Clamp01(light->shadowStrength);
+    }
+
+    lit.Use();
+    lit.Set("uViewProj", viewProj);
+    lit.Set("uLightViewProj", lightViewProj);
+    lit.Set("uLightDir", lightDir);
+    lit.Set("uLightColor", lightColor);
+    lit.Set("uAmbient", Rgb(RenderSettings::ambientLight));
+    lit.Set("uCamPos", camPos);
+    lit.Set("uCamForward", camForward);
+    lit.Set("uFog", RenderSettings::fog ? 1 : 0);
+    lit.Set("uFogColor", Rgb(RenderSettings::fogColor));
+    lit.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+    lit.Set("uShadowStrength", shadowStrength);
+    lit.Set("uShadowDistance", RenderSettings::shadowDistance);
+    lit.Set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    const auto planes = FrustumPlanes(viewProj);
+    transparent.clear();
+    int lastMesh = -1;
+    bool mirrored = false;
+    glFrontFace(GL_CCW);
+    auto draw = [&](const DrawItem& it) {
+        if (it.mirrored != mirrored) {
+            mirrored = it.mirrored;
+            glFrontFace(mirrored ? GL_CW : GL_CCW);
+        }
+        lit.Set("uModel", it.model);
+        lit.Set("uNormalMatrix", glm::inverseTranspose(it.model));
+        lit.Set("uColor", it.color);
+        lit.Set("uShadows", shadows && it.receiveShadows ? 1 : 0);
+        if (it.mesh != lastMesh) {
+            lastMesh = it.mesh;
+            glBindVertexArray(meshes[it.mesh].vao);
+        }
+        glDrawArrays(GL_TRIANGLES, 0, meshes[it.mesh].count);
+        ++stats.drawn;
+    };
+    for (const DrawItem& it : items) {
+        if (!(cam.cullingMask & (1 << it.layer))) continue;
+        if (!SphereVisible(planes, it.center, it.radius)) {
+            ++stats.culled;
+            continue;
+        }
+        if (it.color.a < 0.999f)
+            transparent.push_back(&it);
+        else
+            draw(it);
+    }
+    if (!transparent.empty()) {
+        // Far to near, blended over what is already there.
+        std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
+            return glm::dot(a->center - camPos, camForward) > glm::dot(b->center - camPos, camForward);
+        });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem* it : transparent) draw(*it);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glFrontFace(GL_CCW);
+
+    // Trails and particles: unlit, blended, not writing depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    dyn.clear();
+    const float now = Time::time();
+    auto vertex = [&](const Vector3& p, const Color& c) { dyn.insert(dyn.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+    const Vector3 camRight = cam.transform().right(), camUp = cam.transform().up();
+    for (const TrailRenderer* t : trails) {
+        if (!(cam.cullingMask & (1 << t->gameObject().layer))) continue;
+        trailPoints.clear();
+        const int count = t->positionCount();
+        for (int i = 0; i < count; ++i) trailPoints.push_back(t->GetPoint(i));
+        // The ribbon reaches the object itself while it still emits.
+        const Vector3 head = t->transform().position();
+        if (t->emitting && (trailPoints.empty() || glm::distance(trailPoints.back().position, head) > 1e-3f))
+            trailPoints.push_back({head, now});
+        if (trailPoints.size() < 2) continue;
+        stats.trailPoints += static_cast<int>(trailPoints.size());
+        Vector3 prevL(0), prevR(0);
+        Color prevC;
+        for (size_t i = 0; i < trailPoints.size(); ++i) {
+            const Vector3 p = trailPoints[i].position;
+            const Vector3 a = trailPoints[i > 0 ? i - 1 : 0].position;
+            const Vector3 b = trailPoints[std::min(i + 1, trailPoints.size() - 1)].position;
+            Vector3 side = glm::cross(b - a, p - camPos);
+            side = glm::length(side) > 1e-6f ? glm::normalize(side) : camRight;
+            const float age = now - trailPoints[i].time;
+            const float halfW = std::max(t->WidthAtAge(age), 0.0f) * 0.5f;
+            Color c = t->color;
+            c.a *= t->time > 0 ? Mathf::Clamp01(1.0f - age / t->time) : 0.0f;
+            const Vector3 l = p - side * halfW, r = p + side * halfW;
+            if (i > 0) {
+                vertex(prevL, prevC);
+                vertex(prevR, prevC);
+                vertex(r, c);
+                vertex(prevL, prevC);
+                vertex(r, c);
+                vertex(l, c);
+            }
+            prevL = l;
+            prevR = r;
+            prevC = c;
+        }
+    }
+    for (const ParticleEffect* e : effects) {
+        if (!(cam.cullingMask & (1 << e->gameObject().layer))) continue;
+        const float h = e->size * 0.5f;
+        const Vector3 dx = camRight * h, dy = camUp * h;
+        for (const ParticleEffect::Particle& p : e->Particles()) {
+            const Color c = e->ColorAtAge(p.age);
+            const Vector3 q = p.position;
+            vertex(q - dx - dy, c);
+            vertex(q + dx - dy, c);
+            vertex(q + dx + dy, c);
+            vertex(q - dx - dy, c);
+            vertex(q + dx + dy, c);
+            vertex(q - dx + dy, c);
+            ++stats.particles;
+        }
+    }
+    DrawDynamic(viewProj, cam, GL_TRIANGLES, static_cast<int>(dyn.size() / 7));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::Render(int screenWidth, int screenHeight) {
+    Impl& m = *impl;
+    if (!m.ready) return;
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        screenWidth = Screen::width;
+        screenHeight = Screen::height;
+    }
+    stats = Stats{};
+    m.FlushDeadTargets();
+    m.Gather();
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        // Off-screen pictures first so the screen can show them.
+        if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
+        return a->depth < b->depth;
+    });
+    bool screenDrawn = false;
+    for (Camera* cam : cameras) {
+        if (!cam->targetTexture && !screenDrawn) screenDrawn = true;
+        m.DrawCamera(*cam, screenWidth, screenHeight, stats);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    if (!screenDrawn) {
+        // Nothing looks at the world: a black screen, labels still on top.
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    stats.labels = static_cast<int>(m.labels.size());
+    m.text.Draw(m.labels, screenWidth, screenHeight);
+}
+
+void SceneRenderer::RenderCamera(Camera& camera) {
+    Impl& m = *impl;
+    if (!m.ready) return;
+    Stats s;
+    m.Gather();
+    m.DrawCamera(camera, Screen::width, Screen::height, s);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width, Screen::height);
+}
+
+bool SceneRenderer::ReadRenderTexture(const RenderTexture& texture, std::vector<uint8_t>& rgba) const {
+    const auto* n = static_cast<const TargetNative*>(texture.native.get());
+    if (!impl->ready || !n || n->generation != ContextGeneration()) return false;
+    rgba.resize(static_cast<size_t>(n->width) * static_cast<size_t>(n->height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, n->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, n->width, n->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool SceneRenderer::MeasureLabel(const TextLabel& label, TextRenderer::Box& out) {
+    return impl->text.Measure(label, out);
+}
+
+void SceneRenderer::Finish() const {
+    if (impl->ready) glFinish();
+}
+
+}  // namespace engine
