@@ -8,38 +8,38 @@
 
 namespace engine {
 
-void Animation::AddClip(const std::string& name, float length, bool loop) {
+void Animation::AddClip(const std::string& clipName, float length, bool loop) {
     if (!(length >= 0)) {
-        Log::Warning("Animation on '" + gameObject().name + "': clip '" + name + "' has length " +
+        Log::Warning("Animation on '" + gameObject().name + "': clip '" + clipName + "' has length " +
                      std::to_string(length) + "; using 0");
         length = 0;
     }
     for (Clip& c : clips)
-        if (c.name == name) {
+        if (c.name == clipName) {
             c.length = length;
             c.loop = loop;
             return;
         }
-    clips.push_back(Clip{name, length, loop});
-    if (clip.empty()) clip = name;
+    clips.push_back(Clip{clipName, length, loop});
+    if (clip.empty()) clip = clipName;
 }
 
-bool Animation::HasClip(const std::string& name) const { return Find(name) != nullptr; }
+bool Animation::HasClip(const std::string& clipName) const { return Find(clipName) != nullptr; }
 
-const Animation::Clip* Animation::Find(const std::string& name) const {
+const Animation::Clip* Animation::Find(const std::string& clipName) const {
     for (const Clip& c : clips)
-        if (c.name == name) return &c;
+        if (c.name == clipName) return &c;
     return nullptr;
 }
 
 bool Animation::Play() { return Play(clip); }
 
-bool Animation::Play(const std::string& name) {
-    if (!Find(name)) {
-        Log::Warning("Animation on '" + gameObject().name + "': no clip named '" + name + "'");
+bool Animation::Play(const std::string& clipName) {
+    if (!Find(clipName)) {
+        Log::Warning("Animation on '" + gameObject().name + "': no clip named '" + clipName + "'");
         return false;
     }
-    clip = name;
+    clip = clipName;
     clipTime = 0;
     playing = true;
     return true;

@@ -11,15 +11,15 @@ class Animation final : public Component {
 public:
     std::string clip;  // the clip Play() starts, and the one playing; the first added by default
 
-    void AddClip(const std::string& name, float length, bool loop = false);  // seconds
-    bool HasClip(const std::string& name) const;
+    void AddClip(const std::string& clipName, float length, bool loop = false);  // seconds
+    bool HasClip(const std::string& clipName) const;
     int GetClipCount() const { return static_cast<int>(clips.size()); }
 
     bool Play();                         // the default clip, from its start
-    bool Play(const std::string& name);  // false (logged) for an unknown clip
+    bool Play(const std::string& clipName);  // false (logged) for an unknown clip
     void Stop();
     bool isPlaying() const { return playing; }
-    bool IsPlaying(const std::string& name) const { return playing && clip == name; }
+    bool IsPlaying(const std::string& clipName) const { return playing && clip == clipName; }
     float time() const { return clipTime; }  // seconds into the current clip
 
     void Update() override;
@@ -30,7 +30,7 @@ private:
         float length = 0;
         bool loop = false;
     };
-    const Clip* Find(const std::string& name) const;
+    const Clip* Find(const std::string& clipName) const;
 
     std::vector<Clip> clips;
     bool playing = false;

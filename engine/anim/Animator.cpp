@@ -12,9 +12,9 @@ const std::string kNoState;
 
 Animator::Animator() { layers.push_back(Layer{1, "", 0, 0}); }
 
-int Animator::StringToHash(const std::string& name) {
+int Animator::StringToHash(const std::string& text) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
+    for (unsigned char c : text) {
         h ^= c;
         h *= 16777619u;
     }

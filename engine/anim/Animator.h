@@ -17,7 +17,7 @@ public:
     float speed = 1;  // multiplies how fast normalized time runs
 
     // Stable across runs and builds (32-bit FNV-1a), so it may be computed in static initialisers.
-    static int StringToHash(const std::string& name);
+    static int StringToHash(const std::string& text);
 
     void Update() override;
 
@@ -34,21 +34,21 @@ public:
     // How many seconds one cycle of a state lasts at speed 1; states default to 1 s.
     void SetStateLength(const std::string& stateName, float seconds);
 
-    void SetFloat(const std::string& name, float value) { SetFloat(StringToHash(name), value); }
+    void SetFloat(const std::string& param, float value) { SetFloat(StringToHash(param), value); }
     void SetFloat(int hash, float value);
-    float GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
+    float GetFloat(const std::string& param) const { return GetFloat(StringToHash(param)); }
     float GetFloat(int hash) const;
-    void SetInteger(const std::string& name, int value) { SetInteger(StringToHash(name), value); }
+    void SetInteger(const std::string& param, int value) { SetInteger(StringToHash(param), value); }
     void SetInteger(int hash, int value);
-    int GetInteger(const std::string& name) const { return GetInteger(StringToHash(name)); }
+    int GetInteger(const std::string& param) const { return GetInteger(StringToHash(param)); }
     int GetInteger(int hash) const;
-    void SetBool(const std::string& name, bool value) { SetBool(StringToHash(name), value); }
+    void SetBool(const std::string& param, bool value) { SetBool(StringToHash(param), value); }
     void SetBool(int hash, bool value);
-    bool GetBool(const std::string& name) const { return GetBool(StringToHash(name)); }
+    bool GetBool(const std::string& param) const { return GetBool(StringToHash(param)); }
     bool GetBool(int hash) const;  // a set trigger reads as true
-    void SetTrigger(const std::string& name) { SetBool(StringToHash(name), true); }
+    void SetTrigger(const std::string& param) { SetBool(StringToHash(param), true); }
     void SetTrigger(int hash) { SetBool(hash, true); }
-    void ResetTrigger(const std::string& name) { SetBool(StringToHash(name), false); }
+    void ResetTrigger(const std::string& param) { SetBool(StringToHash(param), false); }
     void ResetTrigger(int hash) { SetBool(hash, false); }
 
 private:

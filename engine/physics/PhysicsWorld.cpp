@@ -146,7 +146,8 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
 
 void AddTouch(std::map<PairKey, Touch>& touches, Collider* a, Collider* b, float distance, const Vector3& point) {
     if (a->serial() > b->serial()) std::swap(a, b);
-    auto [it, inserted] = touches.try_emplace(PairKey{a->serial(), b->serial()}, Touch{a, b, distance, point});
+    const PairKey key{a->serial(), b->serial(), a->isTrigger || b->isTrigger};
+    auto [it, inserted] = touches.try_emplace(key, Touch{a, b, distance, point});
     if (!inserted && distance < it->second.distance) {
         it->second.distance = distance;
         it->second.point = point;
@@ -679,7 +680,7 @@ void PhysicsWorld::CollectContacts() {
         PendingContact e;
         e.a = t.a;
         e.b = t.b;
-        e.trigger = t.a->isTrigger || t.b->isTrigger;
+        e.trigger = k.trigger;
         e.point = t.point;
         Rigidbody* ra = t.a->attachedRigidbody();
         Rigidbody* rbB = t.b->attachedRigidbody();

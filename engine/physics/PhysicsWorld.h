@@ -85,7 +85,12 @@ struct Touch {
     float distance = 0;  // negative when they overlap
     Vector3 point{0};
 };
-using PairKey = std::pair<uint32_t, uint32_t>;  // collider serials, lower first
+// Collider serials, lower first; a pair that turns from solid to trigger is a new contact.
+struct PairKey {
+    uint32_t a = 0, b = 0;
+    bool trigger = false;
+    auto operator<=>(const PairKey&) const = default;
+};
 
 class PhysicsWorld final : public System {
 public:
