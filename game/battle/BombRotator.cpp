@@ -1,0 +1,15 @@
+#include "game/battle/BombRotator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+void BombRotator::Awake() { RegisterUpdate(); }
+
+void BombRotator::Start() { axis = engine::Random::insideUnitSphere(); }
+
+void BombRotator::UpdateObject() {
+    if (!isActiveAndEnabled()) return;
+    transform().Rotate(axis * 100.0f * engine::Time::deltaTime(), engine::Space::Self);
+}
