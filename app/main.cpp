@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
 #include "game/save/GameDataLoader.h"
 
@@ -22,28 +23,74 @@ const char* StageName(GameStage s) {
     return "?";
 }
 
-// Headless: fixed 1/60 s frames, one line per scene load and per stage change.
-int RunHeadless(const Options& o) {
-    const int frames = o.frames >= 0 ? o.frames : 600;
-    engine::SceneManager::SceneLoaded().Add(engine::Listener<int>([](int index) {
-        std::printf("scene %d %s\n", index, engine::SceneManager::ActiveSceneName().c_str());
-        std::fflush(stdout);
-    }));
-    bool stageKnown = false;
-    GameStage last = GameStage::StartWait;
-    for (int f = 0; f < frames; ++f) {
-        engine::Runtime::Step();
-        if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !GameManager::Instance) continue;
-        if (!stageKnown || GameManager::GameStage != last) {
-            stageKnown = true;
-            last = GameManager::GameStage;
-            std::printf("stage %s\n", StageName(last));
+// Prints one line per scene load and per change of the game stage.
+class Narrator final {
+public:
+    Narrator() {
+        engine::SceneManager::SceneLoaded().Add(engine::Listener<int>([](int index) {
+            std::printf("scene %d %s\n", index, engine::SceneManager::ActiveSceneName().c_str());
             std::fflush(stdout);
-        }
+        }));
     }
+    void AfterFrame() {
+        if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !GameManager::Instance) return;
+        if (known && GameManager::GameStage == last) return;
+        known = true;
+        last = GameManager::GameStage;
+        std::printf("stage %s\n", StageName(last));
+        std::fflush(stdout);
+    }
+
+private:
+    bool known = false;
+    GameStage last = GameStage::StartWait;
+};
+
+void Shutdown() {
     engine::Runtime::SendApplicationQuit();
     engine::SceneManager::Clear();  // no background load may outlive main
+}
+
+// Fixed 1/60 s frames as fast as the machine allows.
+int RunHeadless(const Options& o) {
+    engine::Application::isHeadless = true;
+    engine::SceneManager::SetWaitForBackgroundWork(true);
+    engine::Log::SetQuiet(true);
+    const int frames = o.frames >= 0 ? o.frames : 600;
+    Narrator narrator;
+    for (int f = 0; f < frames; ++f) {
+        engine::Runtime::Step();
+        narrator.AfterFrame();
+    }
+    Shutdown();
     return 0;
+}
+
+// Real time in the window; with --frames or --screenshot the frames are stepped like a headless
+// run, so a screenshot shows the same moment on every machine.
+int RunWindow(const Options& o) {
+    engine::GlFrontend front;
+    if (!front.Open(0, 0, "Volley")) {
+        std::fprintf(stderr, "no display: running headless\n");
+        return RunHeadless(o);
+    }
+    engine::Application::isHeadless = false;
+    const bool stepped = o.frames >= 0 || !o.screenshot.empty();
+    if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
+    const int frames = o.frames >= 0 ? o.frames : (o.screenshot.empty() ? -1 : 180);
+    int status = 0;
+    float dt = 1.0f / 60.0f;
+    for (int f = 0; frames < 0 || f < frames; ++f) {
+        if (!front.PollEvents()) break;
+        engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
+        front.Render();
+        if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
+        front.Swap();
+        dt = front.WaitNextFrame();
+    }
+    Shutdown();
+    front.Close();
+    return status;
 }
 
 }  // namespace
@@ -61,9 +108,5 @@ int main(int argc, char** argv) {
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);
 
-    engine::Application::isHeadless = true;
-    engine::SceneManager::SetWaitForBackgroundWork(true);
-    if (!o.headless) std::fprintf(stderr, "the renderer is not built yet: running headless\n");
-    engine::Log::SetQuiet(true);
-    return RunHeadless(o);
+    return o.headless ? RunHeadless(o) : RunWindow(o);
 }

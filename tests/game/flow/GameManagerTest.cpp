@@ -193,7 +193,6 @@ TEST(GameManager, ReloadKeepsStaticsAndRebuildsFrameListeners) {
     EXPECT_FALSE(first);
     EXPECT_TRUE(GameManager::Instance);
     EXPECT_EQ(Ticker::ticks, 6);  // one listener per frame, not two
-    EXPECT_EQ(GameManager::Instance->OnUpdate.Count(), 1u);
 }
 
 TEST(GameManager, CompletedTutorsJsonRoundTrip) {

@@ -36,7 +36,7 @@ TEST_F(LevelManagerTest, ThreeTurnsEndOnTheEnemy) {
     EXPECT_EQ(playerTurns, 1);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(level.enemyTurns, 2);
-    EXPECT_EQ(level.Player()->initCount, 2);  // level start and the second turn
+    EXPECT_FALSE(level.Enemy()->IsThrowed);  // its turn has begun
 }
 
 TEST_F(LevelManagerTest, EnemyTurnsCountOnlyDuringPlay) {
@@ -78,13 +78,15 @@ TEST_F(LevelManagerTest, CreationHandsTheCameraOffsetAndStartInitialisesThePlaye
     EXPECT_EQ(follow->globalOffcet, engine::Vector3(1, 2, 3));
     int changes = 0;
     Level().OnChangeTurn.Add(engine::Listener<>([&] { ++changes; }));
-    EXPECT_EQ(Level().Player()->initCount, 0);
+    EXPECT_TRUE(Level().Player()->IsThrowed);
     game->Step();
-    EXPECT_EQ(Level().Player()->initCount, 1);
+    EXPECT_FALSE(Level().Player()->IsThrowed);  // the player's turn began at the level start
     EXPECT_EQ(changes, 1);
+    int found = 0;
+    Level().Player()->GetMans()->OnFindMans.Add(engine::Listener<>([&] { ++found; }));
+    Level().Enemy()->GetMans()->OnFindMans.Add(engine::Listener<>([&] { ++found; }));
     Level().InitMans();
-    EXPECT_EQ(Level().Player()->GetMans()->initCount, 1);
-    EXPECT_EQ(Level().Enemy()->GetMans()->initCount, 1);
+    EXPECT_EQ(found, 2);
     EXPECT_EQ(changes, 2);
 }
 
