@@ -219,15 +219,36 @@ TEST_F(ContactTest, MatrixAndLayerChangesApplyToExistingPairs) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 9));
 }
 
+TEST_F(ContactTest, EachColliderOfABodyKeepsItsOwnLayer) {
+    BoxCollider& floor = Floor();
+    floor.gameObject().layer = 12;
+    Physics::IgnoreLayerCollision(9, 12);
+    GameObject& cart = Object("cart", Vector3(0, 3, 0));
+    cart.AddComponent<SphereCollider>().radius = 0.5f;
+    Rigidbody& rb = cart.AddComponent<Rigidbody>();
+    rb.angularDrag = 10;
+    GameObject& skid = Object("skid", Vector3(0, 2, 0), &cart.transform());
+    skid.layer = 9;
+    skid.AddComponent<BoxCollider>().size = Vector3(0.2f, 0.2f, 0.2f);  // hangs below the sphere
+    ContactLog& skidLog = skid.AddComponent<ContactLog>();
+    ContactLog& cartLog = cart.AddComponent<ContactLog>();
+    Steps(150);
+    EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.05f);  // the sphere rests, the skid sinks in
+    ASSERT_EQ(cartLog.collisions.size(), 1u);
+    EXPECT_EQ(cartLog.collisions[0].collider, &floor);
+    EXPECT_TRUE(skidLog.collisions.empty());  // its own collider never touched anything
+}
+
 TEST_F(ContactTest, ChangingColliderSettingsTakesEffect) {
     BoxCollider& floor = Floor();
     BoxCollider& shelf = Box("shelf", Vector3(0, 2, 0), Vector3(2, 0.2f, 2));
     Rigidbody& ball = Ball("ball", Vector3(0, 3, 0), 0.25f);
     ContactLog& log = ball.gameObject().AddComponent<ContactLog>();
-    Steps(100);
+    Steps(300);
     EXPECT_NEAR(ball.transform().position().y, 2.35f, 0.02f);
+    EXPECT_TRUE(ball.IsSleeping());
 
-    shelf.SetEnabled(false);
+    shelf.SetEnabled(false);  // a sleeping body must notice its support is gone
     Steps(100);
     EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f);
 

@@ -109,10 +109,13 @@ TEST_F(RigidbodyTest, DynamicBodyDrivesItsTransformAndMovingTheTransformTeleport
 }
 
 TEST_F(RigidbodyTest, ChildBodiesWrittenBackAgainstTheirParentsNewPose) {
-    Rigidbody& parent = Ball("parent", Vector3(0, 10, 0));
-    GameObject& child = Object("child", Vector3(2, 10, 0), &parent.transform());
+    // The child's body comes first, so write-back order cannot follow creation order.
+    GameObject& parentObject = Object("parent", Vector3(0, 10, 0));
+    GameObject& child = Object("child", Vector3(2, 10, 0), &parentObject.transform());
     child.AddComponent<SphereCollider>().radius = 0.2f;
     Rigidbody& rb = child.AddComponent<Rigidbody>();
+    parentObject.AddComponent<SphereCollider>();
+    Rigidbody& parent = parentObject.AddComponent<Rigidbody>();
     rb.useGravity = false;
     parent.useGravity = false;
     parent.SetVelocity(Vector3(0, -5, 0));
@@ -261,12 +264,13 @@ TEST_F(RigidbodyTest, InactiveObjectLeavesWorldAndComesBack) {
 }
 
 TEST_F(RigidbodyTest, FastSmallSolidBodyDoesNotTunnelThroughThinWall) {
-    Box("wall", Vector3(5, 0, 0), Vector3(0.3f, 4, 4));
+    // At 0.6 m a step no sampled pose of the 0.1 m ball touches the 0.3 m wall.
+    Box("wall", Vector3(5.1f, 0, 0), Vector3(0.3f, 4, 4));
     Rigidbody& rb = Ball("shot", Vector3(0, 0, 0), 0.05f);
     rb.useGravity = false;
-    rb.SetVelocity(Vector3(30, 0, 0));  // 0.6 m a step, twice the wall
+    rb.SetVelocity(Vector3(30, 0, 0));
     Steps(30);
-    EXPECT_LT(rb.transform().position().x, 5 - 0.15f + 0.01f);
+    EXPECT_LT(rb.transform().position().x, 5.1f - 0.15f);
 }
 
 // Stacked boxes knocked by impulses and a random explosion.
