@@ -29,7 +29,7 @@ void CameraFollow::StartObject() {
 void CameraFollow::SetMode(CameraMode value) {
     if (cameraMode == CameraMode::Arrow) {
         if (value == CameraMode::Player && !canSet) {
-            StopAllCoroutines();
+            StopSequences();
             StartCoroutine(HoldAfterVolley());
             return;
         }
@@ -38,10 +38,16 @@ void CameraFollow::SetMode(CameraMode value) {
     }
     if (cameraMode == CameraMode::EnemyArrow) {
         cameraMode = value;
-        StopAllCoroutines();
+        StopSequences();
         return;
     }
     cameraMode = value;
+}
+
+void CameraFollow::StopSequences() {
+    StopAllCoroutines();
+    // A hold cut short must not leave the camera frozen on the landing area.
+    canSet = false;
 }
 
 engine::Coroutine CameraFollow::HoldAfterVolley() {

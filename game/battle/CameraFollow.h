@@ -52,6 +52,7 @@ public:
     void WaitToEnableStart();
 
 private:
+    void StopSequences();
     engine::Coroutine HoldAfterVolley();
     engine::Coroutine WaitToEnable();
 
