@@ -290,23 +290,22 @@ TEST_F(ContactTest, ReparentedColliderJoinsAndLeavesABody) {
 }
 
 TEST_F(ContactTest, DestroyingDuringCallbacksStopsThatObjectsReports) {
+    std::vector<std::string> journal;  // outlives the destroyed objects
     BoxCollider& zone = Box("zone", Vector3(0, 2, 0), Vector3(6, 1, 2));
     zone.isTrigger = true;
     ContactLog& zoneLog = zone.gameObject().AddComponent<ContactLog>();
-    zoneLog.onTrigger = [](Collider& other) { Runtime::Destroy(other.gameObject()); };
-    Rigidbody& a = Ball("a", Vector3(-2, 3, 0), 0.25f);
-    Rigidbody& b = Ball("b", Vector3(2, 3, 0), 0.25f);
-    ContactLog& aLog = a.gameObject().AddComponent<ContactLog>();
-    ContactLog& bLog = b.gameObject().AddComponent<ContactLog>();
-    Steps(1);
-    bool sawBoth = false;
-    for (int i = 0; i < 60 && !sawBoth; ++i) {
-        Steps(1);
-        sawBoth = zoneLog.triggers.size() == 2;
+    zoneLog.onTrigger = [&journal](Collider& other) {
+        journal.push_back("zone saw " + other.gameObject().name);
+        Runtime::Destroy(other.gameObject());
+    };
+    for (const char* name : {"a", "b"}) {
+        Rigidbody& ball = Ball(name, Vector3(name[0] == 'a' ? -2.0f : 2.0f, 3, 0), 0.25f);
+        ball.gameObject().AddComponent<ContactLog>().onTrigger = [&journal, name](Collider&) {
+            journal.push_back(std::string(name) + " saw zone");
+        };
     }
-    ASSERT_TRUE(sawBoth);
-    EXPECT_TRUE(aLog.triggers.empty());
-    EXPECT_TRUE(bLog.triggers.empty());
+    Steps(60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone saw a", "zone saw b"}));
     EXPECT_EQ(Runtime::Find("a"), nullptr);
     EXPECT_EQ(PhysicsWorld::Get().World().getNumCollisionObjects(), 1);
 }
