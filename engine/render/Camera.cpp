@@ -10,8 +10,9 @@
 namespace engine {
 
 std::vector<Camera*>& Camera::Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    // Never destroyed: cameras still in the scene at exit unregister after other statics are gone.
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
 }
 
 Camera::Camera() { Registry().push_back(this); }

@@ -172,8 +172,9 @@ struct DeadTarget {
 };
 
 std::vector<DeadTarget>& DeadTargets() {
-    static std::vector<DeadTarget> dead;
-    return dead;
+    // Never destroyed: a render texture held by a static may die after it.
+    static auto* dead = new std::vector<DeadTarget>;
+    return *dead;
 }
 
 uint64_t& ContextGeneration() {
