@@ -1,6 +1,7 @@
 #include "game/battle/Castle.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/TextLabel.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/Bastion.h"
@@ -62,5 +63,8 @@ engine::Coroutine Castle::RideOut() {
 }
 
 void Castle::MainCanvasActive(bool state) {
-    if (UIManager::Instance) UIManager::Instance->gameObject().SetActive(state);
+    if (!UIManager::Instance) return;
+    // Switching the canvas off hides what it draws; its windows and counters keep running.
+    for (engine::TextLabel* label : UIManager::Instance->gameObject().GetComponentsInChildren<engine::TextLabel>(true))
+        label->SetEnabled(state);
 }

@@ -14,6 +14,8 @@
 #include "game/battle/HorseAnimator.h"
 #include "game/battle/MoveHorsePoint.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/UIManager.h"
+#include "engine/render/TextLabel.h"
 #include "tests/support/BattleCFixture.h"
 
 namespace {
@@ -133,6 +135,24 @@ TEST_F(CastleTest, MoveHorsePointRidesOnTheGroundToThePoint) {
     EXPECT_TRUE(Walk(m));
     StepSeconds(0.5f);
     EXPECT_NEAR(glm::distance(m.rider->transform().position(), engine::Vector3(5, 1, 3)), 0, 1e-4f);
+}
+
+TEST_F(CastleTest, MainCanvasHidesTheUIWithoutStoppingIt) {
+    SetUpCastle();
+    engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+    UIManager& ui = canvas.AddComponent<UIManager>();
+    engine::GameObject& window = engine::Runtime::CreateObject("Window", &canvas.transform());
+    engine::TextLabel& label = window.AddComponent<engine::TextLabel>();
+    window.SetActive(false);
+    ui.StartObject();  // publishes the instance, as the canvas's Initer does
+
+    castle->MainCanvasActive(false);
+    EXPECT_FALSE(label.enabled());
+    EXPECT_TRUE(ui.isActiveAndEnabled());
+    EXPECT_FALSE(window.activeSelf());  // windows keep their own state
+    castle->MainCanvasActive(true);
+    EXPECT_TRUE(label.enabled());
+    EXPECT_FALSE(window.activeSelf());
 }
 
 }  // namespace
