@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/UIManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "game/services/AnalyticsManager.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+class UIManagerTest : public ::testing::Test {
+protected:
+    void Load(int levels, int level, nlohmann::json levelData = {{"rewardCoins", 25}}) {
+        game = TestGame::Fresh();
+        for (int i = 0; i < levels; ++i) game->AddLevel("L" + std::to_string(i), levelData);
+        game->Saves().SetPref(Prefs::Level, PrefValue(level));
+        game->LoadGameScene(1);
+        engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+        ui = &canvas.AddComponent<UIManager>();
+        ui->StartObject();
+    }
+    int Int(Prefs p) { return game->Saves().GetPref(p).AsInt(); }
+    std::unique_ptr<TestGame> game;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
+    Load(3, 0);
+    int ends = 0;
+    ui->OnEnd.Add(engine::Listener<>([&] { ++ends; }));
+    ui->Win();
+    ui->Win();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(AnalyticsManager::finishReports.size(), 1u);
+    EXPECT_EQ(GameManager::GameStage, GameStage::EndWait);
+}
+
+TEST_F(UIManagerTest, LossShowsHalfTheRewardAndRestartPaysIt) {
+    Load(3, 0);
+    ui->Loose();
+    EXPECT_EQ(ui->coinsText, "+12<sprite=15>");
+    EXPECT_FALSE(AnalyticsManager::finishReports.back().result);
+    const int before = Int(Prefs::Points);
+    ui->Restart();
+    EXPECT_EQ(Int(Prefs::Points), before + 12);
+}
+
+TEST_F(UIManagerTest, RegularLevelAdvancesAndPays) {
+    Load(10, 3);
+    const int completed = Int(Prefs::CompletedLevels);
+    ui->OnNextButtonCalculations();
+    EXPECT_EQ(Int(Prefs::Level), 4);
+    EXPECT_EQ(Int(Prefs::CompletedLevels), completed + 1);
+    EXPECT_FALSE(game->Saves().GetPref(Prefs::GameCompleted).AsBool());
+    EXPECT_EQ(Int(Prefs::Points), 25);
+}
+
+TEST_F(UIManagerTest, LastLevelCompletesTheGameAndDrawsARandomListedLevel) {
+    Load(10, 9);
+    auto& main = GameManager::GameData->main;
+    main.randomLevelList = {main.levelList[2], main.levelList[5]};
+    for (int round = 0; round < 20; ++round) {
+        game->Saves().SetPref(Prefs::Level, PrefValue(9));
+        ui->OnNextButtonCalculations();
+        EXPECT_TRUE(game->Saves().GetPref(Prefs::GameCompleted).AsBool());
+        const int next = Int(Prefs::Level);
+        EXPECT_TRUE(next == 2 || next == 5) << next;
+    }
+}
+
+TEST_F(UIManagerTest, TutorialLevelKeepsTheIndexAndRecordsTheTutorial) {
+    Load(10, 5);
+    GameManager::isTutorial = true;
+    game->Saves().SetPref(Prefs::TutorialLevelName, PrefValue(std::string("BombTutorial")));
+    const int completed = Int(Prefs::CompletedLevels);
+    ui->OnNextButtonCalculations();
+    EXPECT_EQ(Int(Prefs::Level), 5);
+    EXPECT_EQ(Int(Prefs::CompletedLevels), completed + 1);
+    EXPECT_EQ(game->Saves().GetPref(Prefs::TutorialLevelName).AsString(), "");
+    EXPECT_EQ(game->Saves().GetPref(Prefs::EndedTutorial).AsString(), "{\"list\":[\"BombTutorial\"]}");
+    GameManager::isTutorial = false;
+}
+
+}  // namespace
