@@ -13,6 +13,7 @@
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/ArrowsRemover.h"
+#include "game/battle/Baloon.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/BulletSelector.h"
 #include "game/battle/Enemy_Bastion.h"
@@ -225,6 +226,34 @@ TEST_F(ArrowTest, AHitOnADeadArcherStillSticksButHurtsNothing) {
     EXPECT_EQ(haptics.taps, 0);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(a.transform().parent()->parent(), &Head(target).transform());
+}
+
+TEST_F(ArrowTest, AHitBalloonIsReleasedAndTheArrowShrinks) {
+    AddArcher(Player(), 0, 0);
+    FindCrews();
+    engine::GameObject& o = engine::Runtime::CreateObject("Balloon");
+    o.transform().SetPosition(engine::Vector3(0, 20, 0));
+    engine::Rigidbody& body = o.AddComponent<engine::Rigidbody>();
+    body.isKinematic = true;
+    engine::SphereCollider& skin = o.AddComponent<engine::SphereCollider>();
+    Baloon& balloon = o.AddComponent<Baloon>();
+    balloon.body = &body;
+    Arrow& a = Launch(Player(), 1, 0);
+    a.OnTriggerEnter(skin);
+    EXPECT_TRUE(balloon.inited);
+    EXPECT_FALSE(body.isKinematic);
+    EXPECT_EQ(Pref(Prefs::BalloonsDead), 1);
+    EXPECT_EQ(ended, 1);
+    engine::Runtime::StepSeconds(0.6f);
+    EXPECT_LT(a.transform().localScale.x, 0.01f);
+}
+
+TEST_F(ArrowTest, EachSidesProjectilesFightTheOtherCrew) {
+    AddArcher(Player(), 0, 0);
+    AddArcher(Enemy(), 0, 0);
+    FindCrews();
+    EXPECT_EQ(Launch(Player(), 1, 0).GetMans(), &EnemyCrew());
+    EXPECT_EQ(Launch(Enemy(), -1, 0).GetMans(), &PlayerCrew());
 }
 
 TEST_F(ArrowTest, TriggersAreNotHits) {

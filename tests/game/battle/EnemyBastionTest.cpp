@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +13,7 @@
 #include "game/battle/DisplayArrows.h"
 #include "game/battle/EnemyEndBonus.h"
 #include "game/battle/Enemy_Bastion.h"
+#include "game/battle/ManAnimation.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
@@ -133,10 +135,15 @@ TEST_F(EnemyTest, ALockedBastionHoldsItsAimAndResumesWhenUnlocked) {
 }
 
 TEST_F(EnemyTest, TheLastEnemyDeathWinsAndTheTurnStartRepeatsItHarmlessly) {
+    Arrowman& winner = *PlayerCrew().arrowmans.front();
+    engine::Animator& animator = winner.gameObject().AddComponent<engine::Animator>();
+    winner.gameObject().AddComponent<ManAnimation>().animator = &animator;
     engine::LogCapture log;
     Arrowman& last = *EnemyCrew().arrowmans.front();
     last.Death();
     EXPECT_TRUE(ui->winStarted);
+    engine::Runtime::StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(animator.GetLayerWeight(5), 1);  // the winners dance
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Win Event exec"), 1);
     Enemy().Init();
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Win Event exec"), 1);
