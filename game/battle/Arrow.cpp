@@ -26,9 +26,13 @@ namespace {
 
 constexpr int kLandedLayer = 8;  // "GroundArrows"
 
-LevelManager* Level() { return GameManager::CurrentLevel.get(); }
+LevelManager* Level() {
+    return GameManager::CurrentLevel.get();
+}
 
-BastionMans* CrewOf(const Bastion* bastion) { return bastion ? bastion->GetMans() : nullptr; }
+BastionMans* CrewOf(const Bastion* bastion) {
+    return bastion ? bastion->GetMans() : nullptr;
+}
 
 // The crew an archer fights for, whether or not it was initialised yet.
 BastionMans* CrewOf(const ArrowmanData& data) {
@@ -56,7 +60,9 @@ void Arrow::Init(engine::Vector2 force, Arrowman& arrowSender, bool isEnemy) {
     if (isEnemy && renderer && enemyMat) renderer->SetSharedMaterial(enemyMat);
 }
 
-bool Arrow::CompareSender(const Arrowman* arrowMan) const { return arrowMan && sender.get() == arrowMan; }
+bool Arrow::CompareSender(const Arrowman* arrowMan) const {
+    return arrowMan && sender.get() == arrowMan;
+}
 
 BastionMans* Arrow::GetMans() const {
     LevelManager* level = Level();
@@ -66,7 +72,9 @@ BastionMans* Arrow::GetMans() const {
     return fromPlayer ? CrewOf(level->Enemy()) : CrewOf(level->Player());
 }
 
-void Arrow::ParentUnpack() { transform().SetParent(nullptr, true); }
+void Arrow::ParentUnpack() {
+    transform().SetParent(nullptr, true);
+}
 
 void Arrow::UpdateObject() {
     if (!isActiveAndEnabled() || ended) return;

@@ -29,13 +29,13 @@ public:
     int damage = 1;
     engine::Handle<Arrowman> sender;
     engine::Handle<engine::Renderer> renderer;
-    std::shared_ptr<engine::Material> enemyMat;  // for the enemy crew's projectiles
+    std::shared_ptr<engine::Material> enemyMat;   // for the enemy crew's projectiles
     engine::Handle<engine::TrailRenderer> trail;  // may be absent
     engine::Handle<engine::GameObject> bonus;
     bool addBomb = false;
     engine::Handle<engine::GameObject> blood;      // shown on a body hit (may be absent)
     engine::Handle<engine::GameObject> bloodHead;  // shown on a head hit (may be absent)
-    Template::Tweaks::Event<Arrow&> OnEnd;  // raised exactly once
+    Template::Tweaks::Event<Arrow&> OnEnd;         // raised exactly once
     float targetZ = 0;
     float sideSpeed = 5;  // depth steering rate, per second
     float xRot = 0;

@@ -27,7 +27,8 @@ namespace {
 bool NearlyGrey(const engine::Color& c) {
     const engine::Color g = engine::Color::Grey();
     const float e = 0.002f;
-    return std::abs(c.r - g.r) < e && std::abs(c.g - g.g) < e && std::abs(c.b - g.b) < e && std::abs(c.a - g.a) < e;
+    return std::abs(c.r - g.r) < e && std::abs(c.g - g.g) < e && std::abs(c.b - g.b) < e &&
+           std::abs(c.a - g.a) < e;
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ void Arrowman::Init() {
     if (inited) return;
     mans = GetComponentInParent<BastionMans>(true);
     bones.clear();
-    for (engine::Rigidbody* bone : gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) bones.push_back(bone);
+    for (engine::Rigidbody* bone : gameObject().GetComponentsInChildren<engine::Rigidbody>(true))
+        bones.push_back(bone);
     bullets = GetComponentInParent<BulletSelector>(true);
     if (transform().childCount() > 0) {
         ragdoll = transform().GetChild(0);
@@ -98,7 +100,8 @@ void Arrowman::OnDestroy() {
 Arrow* Arrowman::ThrowArrow(engine::Vector2 force, engine::Transform* target, bool isEnemy, int bulletID) {
     ArrowsPool* pool = ArrowsPool::Instance.get();
     if (!pool) {
-        engine::Log::Error("Arrowman: no ArrowsPool in the scene; \"" + gameObject().name + "\" throws nothing");
+        engine::Log::Error("Arrowman: no ArrowsPool in the scene; \"" + gameObject().name +
+                           "\" throws nothing");
         return nullptr;
     }
     Arrow* arrow = pool->GetArrow(bulletID, data ? data->standardWeapon : 0);
@@ -120,7 +123,8 @@ void Arrowman::Death(engine::Vector2 deathForce) {
         bone->gameObject().layer = gameObject().layer;
         bone->isKinematic = false;
         const float m = engine::Random::Range(0.0f, 1.0f) + 0.8f;
-        bone->AddForce(engine::Vector3(deathForce.x * m * 3, deathForce.y * m * 3, 0), engine::ForceMode::Impulse);
+        bone->AddForce(engine::Vector3(deathForce.x * m * 3, deathForce.y * m * 3, 0),
+                       engine::ForceMode::Impulse);
         bone->AddTorque(5.0f * engine::Random::insideUnitSphere(), engine::ForceMode::Impulse);
     }
     if (particles) particles->SetActive(true);

@@ -27,10 +27,10 @@ public:
     engine::Handle<engine::GameObject> particles;          // shown on death (may be absent)
     engine::Handle<BulletSelector> bullets;
     engine::Handle<engine::Animator> animator;
-    engine::Handle<ArrowmanData> data;  // the ArrowmanData on this object when not set
+    engine::Handle<ArrowmanData> data;          // the ArrowmanData on this object when not set
     engine::Handle<engine::Renderer> renderer;  // the body
-    engine::Handle<engine::Rigidbody> floor;     // the ground under the archer
-    engine::Handle<engine::Transform> ragdoll;   // the skeleton root, the first child
+    engine::Handle<engine::Rigidbody> floor;    // the ground under the archer
+    engine::Handle<engine::Transform> ragdoll;  // the skeleton root, the first child
     engine::Vector2 startRigPos{0, 0};
     engine::Handle<BastionMans> mans;
     bool death = false;

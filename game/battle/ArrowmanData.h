@@ -24,7 +24,7 @@ public:
     std::vector<Wear> wear;  // armour pieces, outermost first
     engine::Handle<AudioSourcePlayer> soundPlayer;
     bool godMode = false;
-    int level = 0;  // unit level on the merge board
+    int level = 0;                 // unit level on the merge board
     engine::Vector2Int pos{0, 0};  // cell on the merge board
     engine::Handle<Arrowman> man;
     bool isDead = false;

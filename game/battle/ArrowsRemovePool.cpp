@@ -6,7 +6,9 @@
 #include "game/flow/GameManager.h"
 
 // Published at creation too, so landed projectiles are retired even where no start list runs it.
-void ArrowsRemovePool::Awake() { Instance = this; }
+void ArrowsRemovePool::Awake() {
+    Instance = this;
+}
 
 void ArrowsRemovePool::StartObject() {
     arrows.clear();

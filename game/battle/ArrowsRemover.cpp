@@ -5,7 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 
-void ArrowsRemover::Awake() { RegisterUpdate(); }
+void ArrowsRemover::Awake() {
+    RegisterUpdate();
+}
 
 void ArrowsRemover::UpdateObject() {
     if (!isActiveAndEnabled()) return;

@@ -13,7 +13,9 @@ void Bastion::Init() {
 
 void Bastion::CheckFinal() {}
 
-engine::Transform* Bastion::GetTrajectory() const { return trajectory ? &trajectory->transform() : nullptr; }
+engine::Transform* Bastion::GetTrajectory() const {
+    return trajectory ? &trajectory->transform() : nullptr;
+}
 
 void Bastion::PlayDance() {
     if (!mans) return;

@@ -23,7 +23,9 @@
 
 namespace {
 
-LevelManager* Level() { return GameManager::CurrentLevel.get(); }
+LevelManager* Level() {
+    return GameManager::CurrentLevel.get();
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ void BastionMans::Init() {
     OnFindMans.Run();
 }
 
-void BastionMans::AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy) { AllThrowArrows(force, enemy); }
+void BastionMans::AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy) {
+    AllThrowArrows(force, enemy);
+}
 
 void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
     throwedArrows.clear();
@@ -66,7 +70,8 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
     // would join `targets` here, so the player's volley could aim at it.
 
     arrow = nullptr;
-    if (const BulletSelector* selector = GetComponent<BulletSelector>(); selector && selector->GetBullet() == 1) {
+    if (const BulletSelector* selector = GetComponent<BulletSelector>();
+        selector && selector->GetBullet() == 1) {
         GameDataObject* config = GameManager::GameData;
         if (config && config->main.saves) config->main.saves->AddToPref(Prefs::BombUseCount, PrefValue(1));
     }
@@ -76,9 +81,11 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
         if (!man) continue;
         const engine::Vector2 f = force + forceOffcet;
         if (man->GetBullets() == 1)
-            StartCoroutine(ThrowArrows(j, targets, f, nearMan, bombRandomOffcet, BombOverrideRandom, bombRandomX, bombRandomY));
+            StartCoroutine(ThrowArrows(j, targets, f, nearMan, bombRandomOffcet, BombOverrideRandom,
+                                       bombRandomX, bombRandomY));
         else
-            StartCoroutine(ThrowArrows(j, targets, f, nearMan, arrowRandomOffcet, overrideRandomArrow, randomX, randomY));
+            StartCoroutine(ThrowArrows(j, targets, f, nearMan, arrowRandomOffcet, overrideRandomArrow,
+                                       randomX, randomY));
     }
 
     checkFirstEndArrow = false;
@@ -100,7 +107,8 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
                                            engine::Handle<engine::Transform> nearMan, float rndOffcet,
                                            float ovrRndArrow, float rndX, float rndY) {
     const auto archerAt = [this, i]() -> Arrowman* {
-        return i >= 0 && i < static_cast<int>(arrowmans.size()) ? arrowmans[static_cast<size_t>(i)].get() : nullptr;
+        return i >= 0 && i < static_cast<int>(arrowmans.size()) ? arrowmans[static_cast<size_t>(i)].get()
+                                                                : nullptr;
     };
     ManList removedMans;
     Arrowman* first = archerAt();
@@ -153,12 +161,16 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
                 offset = engine::Vector2(ox, oy);
             }
             thrown = archer->ThrowArrow(force + offset, nullptr, enemySide, bullet);
-            const ManList& reference = !mans->empty() ? *mans : !removedMans.empty() ? removedMans : arrowmans;
+            const ManList& reference = !mans->empty()         ? *mans
+                                       : !removedMans.empty() ? removedMans
+                                                              : arrowmans;
             const int f = engine::Random::Range(0, static_cast<int>(reference.size()));
-            const Arrowman* near = f < static_cast<int>(reference.size()) ? reference[static_cast<size_t>(f)].get() : nullptr;
+            const Arrowman* near =
+                f < static_cast<int>(reference.size()) ? reference[static_cast<size_t>(f)].get() : nullptr;
             float z;
             if (!wild && v >= missingRandomChange && near) {
-                z = near->transform().position().z + engine::Random::Range(-randomLeftRightArrow, randomLeftRightArrow);
+                z = near->transform().position().z +
+                    engine::Random::Range(-randomLeftRightArrow, randomLeftRightArrow);
             } else {
                 const float own = archer->transform().position().z;
                 z = engine::Random::Range(-(own + 1), own + 1);
@@ -166,7 +178,9 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
             if (thrown) thrown->targetZ = z;
         } else if (r && (mans->empty() || mans->size() > 4)) {
             // Repeat shot at a target this archer already shot at.
-            const Arrowman* t = removedMans[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(removedMans.size())))].get();
+            const Arrowman* t = removedMans[static_cast<size_t>(engine::Random::Range(
+                                                0, static_cast<int>(removedMans.size())))]
+                                    .get();
             if (t) thrown = archer->ThrowArrow(force, &t->transform(), enemySide, bullet);
         } else {
             // Aimed shot: claims the target for the whole volley.
@@ -192,14 +206,16 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
         thrown->OnEnd.Add(engine::Bind(this, &BastionMans::RemoveFromThrowed));
         OnThrowBullet.Run(*thrown, bullet);
 
-        if (nearMan && nearMan.get() == &archer->transform() && CameraFollow::Instance && !CameraFollow::Instance->target)
+        if (nearMan && nearMan.get() == &archer->transform() && CameraFollow::Instance &&
+            !CameraFollow::Instance->target)
             CameraFollow::Instance->target = &thrown->transform();
 
         if (isAimShoot && currentBastion && currentBastion->GetTrajectory())
             engine::Tweens::DOMoveX(holder.transform(), currentBastion->GetTrajectory()->position().x, 0.1f);
 
         const int weapon = archer->GetData() ? archer->GetData()->standardWeapon : 0;
-        const float cooldown = SelectedBullet::Instance ? SelectedBullet::Instance->GetCooldown(bullet, weapon) : 0.0f;
+        const float cooldown =
+            SelectedBullet::Instance ? SelectedBullet::Instance->GetCooldown(bullet, weapon) : 0.0f;
         co_await engine::WaitForSeconds(cooldown + 0.025f);
     }
 }
@@ -209,7 +225,9 @@ void BastionMans::SetRandom(float rndOffcet, float ovrRndArrow) {
     overrideRandomArrow = ovrRndArrow;
 }
 
-void BastionMans::CheckFirstEndArrow(Arrow&) { checkFirstEndArrow = true; }
+void BastionMans::CheckFirstEndArrow(Arrow&) {
+    checkFirstEndArrow = true;
+}
 
 void BastionMans::RemoveFromThrowed(Arrow& endArrow) {
     if (isNextTurn) return;

@@ -19,8 +19,8 @@ class BastionMans final : public engine::Component {
 public:
     using ManList = std::vector<engine::Handle<Arrowman>>;
 
-    ManList arrowmans;  // the living crew
-    int arrowLayer = 0;  // physics layer of every arrow this crew throws
+    ManList arrowmans;                                 // the living crew
+    int arrowLayer = 0;                                // physics layer of every arrow this crew throws
     std::vector<engine::Handle<Arrow>> throwedArrows;  // the volley's arrows still in flight
     engine::Vector2 forceOffcet{0, 0};
     bool isAimShoot = false;
@@ -46,7 +46,7 @@ public:
     bool checkFirstEndArrow = false;
     engine::Handle<Bastion> currentBastion;
     static constexpr float randomLeftRightArrow = 0.5f;  // depth jitter around a target
-    engine::Handle<Arrow> arrow;  // the arrow most recently thrown by any burst
+    engine::Handle<Arrow> arrow;                         // the arrow most recently thrown by any burst
 
     void Awake() override;
 
@@ -61,8 +61,8 @@ public:
     void AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy);
     // The burst of archer `i`; `mans` is the volley's shared list of unclaimed targets.
     engine::Coroutine ThrowArrows(int i, std::shared_ptr<ManList> mans, engine::Vector2 force,
-                                  engine::Handle<engine::Transform> nearMan, float rndOffcet, float ovrRndArrow,
-                                  float rndX, float rndY);
+                                  engine::Handle<engine::Transform> nearMan, float rndOffcet,
+                                  float ovrRndArrow, float rndX, float rndY);
     void SetRandom(float rndOffcet, float ovrRndArrow);
     std::vector<float> GetOverrideOffcet() const { return {arrowRandomOffcet, overrideRandomArrow}; }
     void CheckFirstEndArrow(Arrow& endArrow);

@@ -45,7 +45,8 @@ void Enemy_Bastion::AddToMiss(int miss, int missingsCount) {
 
 void Enemy_Bastion::FixedUpdate() {
     if (IsThrowed || locker) return;
-    currentForce = engine::Lerp(currentForce, nextForce, engine::Mathf::Clamp01(4 * engine::Time::fixedUnscaledDeltaTime()));
+    currentForce = engine::Lerp(currentForce, nextForce,
+                                engine::Mathf::Clamp01(4 * engine::Time::fixedUnscaledDeltaTime()));
     if (!AimStarts) {
         if (mans) mans->OnStartAim.Run();
         AimStarts = true;

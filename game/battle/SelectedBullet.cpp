@@ -4,13 +4,15 @@
 
 #include "engine/core/Log.h"
 
-void SelectedBullet::Awake() { Instance = this; }
+void SelectedBullet::Awake() {
+    Instance = this;
+}
 
 const engine::Template* SelectedBullet::GetBullet(int id, int type) const {
     if (id < 0 || id >= static_cast<int>(bullets.size()) || type < 0 ||
         type >= static_cast<int>(bullets[static_cast<size_t>(id)].bulletTypes.size())) {
-        engine::Log::Error("SelectedBullet: no projectile for bullet " + std::to_string(id) + ", weapon type " +
-                           std::to_string(type));
+        engine::Log::Error("SelectedBullet: no projectile for bullet " + std::to_string(id) +
+                           ", weapon type " + std::to_string(type));
         return nullptr;
     }
     const engine::Template* t = bullets[static_cast<size_t>(id)].bulletTypes[static_cast<size_t>(type)].arrow;

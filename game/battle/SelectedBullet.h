@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
-#include "engine/core/Component.h"
 
 // One projectile kind of one weapon type: its template and the wait between two throws.
 struct Bullet {

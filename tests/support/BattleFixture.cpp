@@ -93,7 +93,8 @@ void BattleFixture::SetUp() {
     engine::Runtime::BeginBuild();
     engine::GameObject& projectiles = engine::Runtime::CreateObject("Projectiles");
     SelectedBullet& table = projectiles.AddComponent<SelectedBullet>();
-    table.bullets = {BulletTypes{{Bullet{&arrowTemplate, kCooldown}}}, BulletTypes{{Bullet{&bombTemplate, kCooldown}}}};
+    table.bullets = {BulletTypes{{Bullet{&arrowTemplate, kCooldown}}},
+                     BulletTypes{{Bullet{&bombTemplate, kCooldown}}}};
     ArrowsPool& pool = projectiles.AddComponent<ArrowsPool>();
     pool.bullets = &table;
     pool.arrowsCount = kPoolSize;
@@ -147,10 +148,11 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
     head.transform().localPosition = engine::Vector3(0, 2.3f, 0);
     head.AddComponent<engine::SphereCollider>().radius = 0.3f;
     engine::GameObject& look = engine::Runtime::CreateObject("Body", &o.transform());
-    man.renderer = &look.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Capsule,
-                                                             engine::Material::Create("Skin", engine::Color{1, 0, 0, 1}));
+    man.renderer = &look.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveType::Capsule, engine::Material::Create("Skin", engine::Color{1, 0, 0, 1}));
     for (int i = 0; i < spec.wearPieces; ++i) {
-        engine::GameObject& piece = engine::Runtime::CreateObject("Armour" + std::to_string(i), &o.transform());
+        engine::GameObject& piece =
+            engine::Runtime::CreateObject("Armour" + std::to_string(i), &o.transform());
         piece.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube);
         data.wear.push_back(Wear{&piece, 2, {}});
     }
@@ -158,7 +160,9 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
     return man;
 }
 
-void BattleFixture::FindCrews() { Level().InitMans(); }
+void BattleFixture::FindCrews() {
+    Level().InitMans();
+}
 
 void BattleFixture::AimPlayer(bool clean) {
     // Straight down by 600 px is a full pull at the default sense; 20 px is a short one.
@@ -181,11 +185,27 @@ std::shared_ptr<BattleFixture::Throws> BattleFixture::RecordThrows(BastionMans& 
     return throws;
 }
 
-LevelManager& BattleFixture::Level() { return *GameManager::CurrentLevel; }
-Player_Bastion& BattleFixture::Player() { return *dynamic_cast<Player_Bastion*>(Level().Player()); }
-Enemy_Bastion& BattleFixture::Enemy() { return *dynamic_cast<Enemy_Bastion*>(Level().Enemy()); }
-BastionMans& BattleFixture::PlayerCrew() { return *Level().Player()->GetMans(); }
-BastionMans& BattleFixture::EnemyCrew() { return *Level().Enemy()->GetMans(); }
-BulletSelector& BattleFixture::PlayerSelector() { return *Level().Player()->GetComponent<BulletSelector>(); }
-SelectedBullet& BattleFixture::Bullets() { return *SelectedBullet::Instance; }
-ArrowsPool& BattleFixture::Pool() { return *ArrowsPool::Instance; }
+LevelManager& BattleFixture::Level() {
+    return *GameManager::CurrentLevel;
+}
+Player_Bastion& BattleFixture::Player() {
+    return *dynamic_cast<Player_Bastion*>(Level().Player());
+}
+Enemy_Bastion& BattleFixture::Enemy() {
+    return *dynamic_cast<Enemy_Bastion*>(Level().Enemy());
+}
+BastionMans& BattleFixture::PlayerCrew() {
+    return *Level().Player()->GetMans();
+}
+BastionMans& BattleFixture::EnemyCrew() {
+    return *Level().Enemy()->GetMans();
+}
+BulletSelector& BattleFixture::PlayerSelector() {
+    return *Level().Player()->GetComponent<BulletSelector>();
+}
+SelectedBullet& BattleFixture::Bullets() {
+    return *SelectedBullet::Instance;
+}
+ArrowsPool& BattleFixture::Pool() {
+    return *ArrowsPool::Instance;
+}

@@ -156,7 +156,8 @@ TEST_F(ArcherTest, TheGreyFadeReachesGrey) {
     EXPECT_NE(partway, engine::Color::Grey());
     engine::Runtime::StepSeconds(10);
     EXPECT_EQ(man.renderer->material()->color, engine::Color::Grey());
-    for (engine::MeshRenderer* r : man.GetData()->GetWear()) EXPECT_EQ(r->material()->color, engine::Color::Grey());
+    for (engine::MeshRenderer* r : man.GetData()->GetWear())
+        EXPECT_EQ(r->material()->color, engine::Color::Grey());
 }
 
 struct HealthCase {
@@ -369,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ArcherWeaponTest,
                                            SizeCase{4, 1, true, 1 / 1.3f}, SizeCase{5, 1, true, 1 / 1.3f},
                                            SizeCase{6, 1, true, 1 / 1.3f}, SizeCase{7, 1, true, 1},
                                            SizeCase{8, 1, true, 1},
-                                           SizeCase{1, 0, true, 1},      // arrows keep their size
+                                           SizeCase{1, 0, true, 1},     // arrows keep their size
                                            SizeCase{1, 1, false, 1}));  // another archer's bomb
 
 TEST_F(ArcherTest, WeaponFollowsTheCrewsSelection) {

@@ -36,7 +36,9 @@ protected:
         return a;
     }
     engine::Collider& Body(Arrowman& man) { return *man.GetComponent<engine::CapsuleCollider>(); }
-    engine::Collider& Head(Arrowman& man) { return *man.transform().Find("Head")->gameObject().GetComponent<engine::Collider>(); }
+    engine::Collider& Head(Arrowman& man) {
+        return *man.transform().Find("Head")->gameObject().GetComponent<engine::Collider>();
+    }
     int Pref(Prefs key) { return game->Saves().GetPref(key).AsInt(); }
 
     int ended = 0;
@@ -182,7 +184,8 @@ TEST_P(ArrowHeadTest, HeadShotsCountDoubleOnlyOnEnemyArchers) {
     const HeadCase& c = GetParam();
     AddArcher(Player(), 2, 0);
     AddArcher(Enemy(), 2, 0);
-    Arrowman& target = AddArcher(c.enemyTarget ? static_cast<Bastion&>(Enemy()) : Player(), 0, 0, {.health = 5});
+    Arrowman& target =
+        AddArcher(c.enemyTarget ? static_cast<Bastion&>(Enemy()) : Player(), 0, 0, {.health = 5});
     FindCrews();
     Arrow& a = Launch(c.enemyTarget ? static_cast<Bastion&>(Player()) : Enemy(), 1, 0);
     a.OnTriggerEnter(Head(target));
@@ -190,7 +193,8 @@ TEST_P(ArrowHeadTest, HeadShotsCountDoubleOnlyOnEnemyArchers) {
     EXPECT_EQ(Pref(Prefs::HeadShotsCount), c.headShots);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArrowHeadTest, ::testing::Values(HeadCase{true, 3, 1}, HeadCase{false, 4, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, ArrowHeadTest,
+                         ::testing::Values(HeadCase{true, 3, 1}, HeadCase{false, 4, 0}));
 
 TEST_F(ArrowTest, AKillingHitTopplesTheArcherAwayFromTheShooter) {
     AddArcher(Player(), 0, 0);
@@ -312,7 +316,8 @@ TEST(ArrowsRemoverTest, ThinsOutChildrenOnlyAfterThirtySecondsAndAboveTwenty) {
     game->LoadGameScene(1);
     engine::GameObject& gatherer = engine::Runtime::CreateObject("Markers");
     gatherer.AddComponent<ArrowsRemover>();
-    for (int i = 0; i < 23; ++i) engine::Runtime::CreateObject("Marker" + std::to_string(i), &gatherer.transform());
+    for (int i = 0; i < 23; ++i)
+        engine::Runtime::CreateObject("Marker" + std::to_string(i), &gatherer.transform());
     engine::Transform* oldest = gatherer.transform().GetChild(0);
     engine::Handle<engine::GameObject> oldestObject = &oldest->gameObject();
 

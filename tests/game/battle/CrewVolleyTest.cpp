@@ -130,9 +130,9 @@ TEST_P(CrewPullTest, ShortOrFlatPullsScatterTheDepth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CrewPullTest,
-                         ::testing::Values(PullCase{{0, 600}, false},     // full and steep
-                                           PullCase{{0, 20}, true},       // too short
-                                           PullCase{{600, 0}, true},      // full but flat
+                         ::testing::Values(PullCase{{0, 600}, false},      // full and steep
+                                           PullCase{{0, 20}, true},        // too short
+                                           PullCase{{600, 0}, true},       // full but flat
                                            PullCase{{600, -200}, true}));  // pushed upwards
 
 struct DrawCase {

@@ -77,12 +77,12 @@ TEST_P(EnemyPlanTest, ForcedMissesComeFirstThenTheChanceRolls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EnemyPlanTest,
-    ::testing::Values(PlanCase{2, 0, {true, true, false, false}, 0},
-                      PlanCase{0, 0, {false, false, false, false, false}, 0},
-                      PlanCase{0, 100, std::vector<bool>(12, true), -12},  // never below zero enough to matter
-                      PlanCase{1, 100, {true, true, true}, -2}));
+INSTANTIATE_TEST_SUITE_P(Table, EnemyPlanTest,
+                         ::testing::Values(PlanCase{2, 0, {true, true, false, false}, 0},
+                                           PlanCase{0, 0, {false, false, false, false, false}, 0},
+                                           PlanCase{0, 100, std::vector<bool>(12, true),
+                                                    -12},  // never below zero enough to matter
+                                           PlanCase{1, 100, {true, true, true}, -2}));
 
 TEST_F(EnemyTest, NeverFiresSoonerThanASecondEvenWhenAlreadyOnTarget) {
     int aims = 0, shots = 0;
