@@ -72,7 +72,10 @@
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                     \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                               \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                       \
-    X(PFNGLDRAWARRAYSPROC, glDrawArrays)
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                 \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)                               \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)                           \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)
 
 namespace engine::gl {
 

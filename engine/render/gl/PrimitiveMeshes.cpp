@@ -6,115 +6,129 @@ namespace engine {
 
 namespace {
 
-// Adds a triangle with its face normal, wound so that it faces `outward`.
-void Tri(std::vector<MeshVertex>& out, Vector3 a, Vector3 b, Vector3 c, const Vector3& outward) {
-    Vector3 n = glm::cross(b - a, c - a);
-    const float len = glm::length(n);
-    if (len < 1e-9f) return;
-    n /= len;
-    // Seen from outside, CCW on screen means the cross product points away from the viewer.
-    if (glm::dot(n, outward) > 0) {
-        std::swap(b, c);
-        n = -n;
+class Builder {
+public:
+    PrimitiveMesh mesh;
+
+    uint16_t Vertex(const Vector3& p) {
+        mesh.positions.push_back(p);
+        return static_cast<uint16_t>(mesh.positions.size() - 1);
     }
-    out.push_back({a, -n});
-    out.push_back({b, -n});
-    out.push_back({c, -n});
-}
+    // Adds a triangle wound so that it faces `outward`; degenerate ones are dropped.
+    void Tri(uint16_t a, uint16_t b, uint16_t c, const Vector3& outward) {
+        const Vector3& pa = mesh.positions[a];
+        const Vector3 n = glm::cross(mesh.positions[b] - pa, mesh.positions[c] - pa);
+        if (glm::length(n) < 1e-9f) return;
+        // Seen from outside, counter-clockwise on screen means the cross product points away
+        // from the viewer, into the surface.
+        if (glm::dot(n, outward) > 0) std::swap(b, c);
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    }
+    void Quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d, const Vector3& outward) {
+        Tri(a, b, c, outward);
+        Tri(a, c, d, outward);
+    }
+    Vector3 At(uint16_t i) const { return mesh.positions[i]; }
+};
 
-void Quad(std::vector<MeshVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, const Vector3& outward) {
-    Tri(out, a, b, c, outward);
-    Tri(out, a, c, d, outward);
-}
-
-std::vector<MeshVertex> Cube() {
-    std::vector<MeshVertex> v;
+PrimitiveMesh Cube() {
+    Builder b;
+    uint16_t v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = b.Vertex({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+    // Each face: the four corners with the bit of its axis fixed.
     for (int axis = 0; axis < 3; ++axis)
-        for (float s : {-1.0f, 1.0f}) {
+        for (int side = 0; side < 2; ++side) {
+            const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), w = 1 << ((axis + 2) % 3);
+            const int base = side ? bit : 0;
             Vector3 n(0);
-            n[axis] = s;
-            Vector3 u(0), w(0);
-            u[(axis + 1) % 3] = 0.5f;
-            w[(axis + 2) % 3] = 0.5f;
-            const Vector3 c = n * 0.5f;
-            Quad(v, c - u - w, c + u - w, c + u + w, c - u + w, n);
+            n[axis] = side ? 1.0f : -1.0f;
+            b.Quad(v[base], v[base | u], v[base | u | w], v[base | w], n);
         }
-    return v;
+    return b.mesh;
 }
 
-Vector3 OnSphere(float lat, float lon) {
-    return {std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
-}
-
-// A UV sphere of radius r whose two halves are pulled apart by `band` (0 gives a sphere,
-// more a capsule). `stacks` must be even so the equator is a ring.
-std::vector<MeshVertex> Capsule(float r, float band, int slices, int stacks) {
-    std::vector<MeshVertex> v;
+// A UV sphere of radius r whose two halves are pulled apart by `band` (0 gives a sphere, more a
+// capsule). `stacks` must be even so the equator is a ring.
+PrimitiveMesh Capsule(float r, float band, int slices, int stacks) {
+    Builder b;
     const float pi = Mathf::PI;
-    // Rings from the south pole up; the equator appears twice, once per half.
-    std::vector<std::pair<float, float>> rings;  // (latitude, y shift)
-    for (int i = 0; i <= stacks / 2; ++i)
+    std::vector<std::pair<float, float>> rings;  // (latitude, y shift), south pole first
+    for (int i = 1; i <= stacks / 2; ++i)
         rings.emplace_back(-pi / 2 + pi * static_cast<float>(i) / static_cast<float>(stacks), -band / 2);
-    for (int i = stacks / 2; i <= stacks; ++i)
+    for (int i = stacks / 2; i < stacks; ++i) {
+        if (i == stacks / 2 && band <= 0) continue;  // a sphere needs its equator once
         rings.emplace_back(-pi / 2 + pi * static_cast<float>(i) / static_cast<float>(stacks), band / 2);
-    auto point = [&](size_t ring, int j) {
-        const float lon = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
-        Vector3 p = OnSphere(rings[ring].first, lon) * r;
-        p.y += rings[ring].second;
-        return p;
-    };
-    for (size_t i = 0; i + 1 < rings.size(); ++i)
-        for (int j = 0; j < slices; ++j) {
-            const Vector3 a = point(i, j), b = point(i, j + 1), c = point(i + 1, j + 1), d = point(i + 1, j);
-            const Vector3 mid = (a + b + c + d) * 0.25f;
-            // Outward from the axis segment, not from the centre, so the band faces sideways.
-            const Vector3 out = mid - Vector3(0, Mathf::Clamp(mid.y, -band / 2, band / 2), 0);
-            if (i == 0)
-                Tri(v, a, c, d, out);
-            else if (i + 2 == rings.size())
-                Tri(v, a, b, c, out);
-            else
-                Quad(v, a, b, c, d, out);
-        }
-    return v;
-}
-
-std::vector<MeshVertex> Cylinder(float r, float h, float topR, int slices) {
-    std::vector<MeshVertex> v;
-    const float pi = Mathf::PI;
-    const Vector3 bottom(0, -h / 2, 0), top(0, h / 2, 0);
-    for (int j = 0; j < slices; ++j) {
-        const float l0 = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
-        const float l1 = 2 * pi * static_cast<float>(j + 1) / static_cast<float>(slices);
-        const Vector3 d0(std::cos(l0), 0, std::sin(l0)), d1(std::cos(l1), 0, std::sin(l1));
-        const Vector3 b0 = bottom + d0 * r, b1 = bottom + d1 * r;
-        const Vector3 t0 = top + d0 * topR, t1 = top + d1 * topR;
-        const Vector3 side = (d0 + d1) * 0.5f;
-        if (topR > 0)
-            Quad(v, b0, b1, t1, t0, side);
-        else
-            Tri(v, b0, b1, top, side);
-        Tri(v, bottom, b1, b0, Vector3(0, -1, 0));
-        if (topR > 0) Tri(v, top, t0, t1, Vector3(0, 1, 0));
     }
-    return v;
+    const uint16_t south = b.Vertex({0, -r - band / 2, 0});
+    std::vector<uint16_t> first;
+    for (const auto& [lat, shift] : rings) {
+        first.push_back(static_cast<uint16_t>(b.mesh.positions.size()));
+        for (int j = 0; j < slices; ++j) {
+            const float lon = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
+            b.Vertex({r * std::cos(lat) * std::cos(lon), r * std::sin(lat) + shift, r * std::cos(lat) * std::sin(lon)});
+        }
+    }
+    const uint16_t north = b.Vertex({0, r + band / 2, 0});
+    auto ring = [&](size_t k, int j) { return static_cast<uint16_t>(first[k] + (j % slices)); };
+    // Outward from the nearest point of the axis segment, so the band faces sideways.
+    auto outward = [&](const Vector3& mid) { return mid - Vector3(0, Mathf::Clamp(mid.y, -band / 2, band / 2), 0); };
+    for (int j = 0; j < slices; ++j) {
+        const uint16_t a = ring(0, j), c = ring(0, j + 1);
+        b.Tri(south, a, c, outward((b.At(south) + b.At(a) + b.At(c)) / 3.0f));
+        const size_t top = rings.size() - 1;
+        const uint16_t d = ring(top, j), e = ring(top, j + 1);
+        b.Tri(north, d, e, outward((b.At(north) + b.At(d) + b.At(e)) / 3.0f));
+        for (size_t k = 0; k + 1 < rings.size(); ++k) {
+            const uint16_t p0 = ring(k, j), p1 = ring(k, j + 1), p2 = ring(k + 1, j + 1), p3 = ring(k + 1, j);
+            b.Quad(p0, p1, p2, p3, outward((b.At(p0) + b.At(p1) + b.At(p2) + b.At(p3)) * 0.25f));
+        }
+    }
+    return b.mesh;
 }
 
-std::vector<MeshVertex> Plane() {
-    std::vector<MeshVertex> v;
-    // A 10 x 10 grid of quads: big flat triangles fog and light just as well, but a grid
-    // keeps the depth precision of distant ground even.
-    for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) {
-            const float x0 = -5.0f + static_cast<float>(i), z0 = -5.0f + static_cast<float>(j);
-            Quad(v, {x0, 0, z0}, {x0 + 1, 0, z0}, {x0 + 1, 0, z0 + 1}, {x0, 0, z0 + 1}, {0, 1, 0});
+// A cylinder of radius r and height h whose top has radius topR (0 gives a cone).
+PrimitiveMesh Cylinder(float r, float h, float topR, int slices) {
+    Builder b;
+    const float pi = Mathf::PI;
+    const uint16_t bottomCentre = b.Vertex({0, -h / 2, 0});
+    const uint16_t topCentre = b.Vertex({0, h / 2, 0});
+    std::vector<uint16_t> bottom, top;
+    for (int j = 0; j < slices; ++j) {
+        const float lon = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
+        bottom.push_back(b.Vertex({r * std::cos(lon), -h / 2, r * std::sin(lon)}));
+        if (topR > 0) top.push_back(b.Vertex({topR * std::cos(lon), h / 2, topR * std::sin(lon)}));
+    }
+    for (int j = 0; j < slices; ++j) {
+        const int k = (j + 1) % slices;
+        const float lon = 2 * pi * (static_cast<float>(j) + 0.5f) / static_cast<float>(slices);
+        const Vector3 side(std::cos(lon), 0, std::sin(lon));
+        if (topR > 0) {
+            b.Quad(bottom[j], bottom[k], top[k], top[j], side);
+            b.Tri(topCentre, top[j], top[k], {0, 1, 0});
+        } else {
+            b.Tri(bottom[j], bottom[k], topCentre, side + Vector3(0, r / h, 0));
         }
-    return v;
+        b.Tri(bottomCentre, bottom[k], bottom[j], {0, -1, 0});
+    }
+    return b.mesh;
+}
+
+PrimitiveMesh Plane() {
+    Builder b;
+    // A 10 x 10 grid: big flat triangles light just as well, but a grid keeps the fog and the
+    // depth of distant ground smooth.
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j) b.Vertex({-5.0f + static_cast<float>(i), 0, -5.0f + static_cast<float>(j)});
+    auto at = [](int i, int j) { return static_cast<uint16_t>(i * 11 + j); };
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), {0, 1, 0});
+    return b.mesh;
 }
 
 }  // namespace
 
-std::vector<MeshVertex> BuildPrimitive(PrimitiveType type) {
+PrimitiveMesh BuildPrimitive(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Cube: return Cube();
         case PrimitiveType::Sphere: return Capsule(0.5f, 0, 16, 10);

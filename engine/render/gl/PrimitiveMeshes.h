@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -6,15 +7,16 @@
 
 namespace engine {
 
-// Flat-shaded triangle lists for the primitives (each face carries its own normal, which gives
-// the low-poly look). Triangles wind counter-clockwise seen from outside in our left-handed
-// frame, matching the GL pipeline the camera matrices feed.
-struct MeshVertex {
-    Vector3 position;
-    Vector3 normal;
+// Indexed triangle meshes of the primitives, positions only: the lit shader takes each face's
+// normal from the screen-space slope of the surface, which gives the flat low-poly look and
+// lets vertices be shared (a software GL shades far fewer of them). Triangles wind
+// counter-clockwise seen from outside in our left-handed frame, matching the camera matrices.
+struct PrimitiveMesh {
+    std::vector<Vector3> positions;
+    std::vector<uint16_t> indices;
 };
 
-std::vector<MeshVertex> BuildPrimitive(PrimitiveType type);
+PrimitiveMesh BuildPrimitive(PrimitiveType type);
 float PrimitiveBoundingRadius(PrimitiveType type);  // about the origin, unit scale
 float PrimitiveBaseY(PrimitiveType type);            // the lowest point, where deflation anchors
 

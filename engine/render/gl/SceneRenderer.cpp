@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,30 +28,36 @@ using namespace gl;
 
 namespace {
 
+// Per instance: the model matrix, the colour and flags (x: receives shadows).
 const char* kLitVS = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aFlags;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out float vReceive;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
     vLight = uLightViewProj * world;
+    vColor = aColor;
+    vReceive = aFlags.x;
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFS = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vLight;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in float vReceive;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -65,7 +73,7 @@ uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 float Shadow(float viewDepth, float ndl) {
-    if (uShadows == 0 || viewDepth > uShadowDistance) return 1.0;
+    if (uShadows == 0 || vReceive < 0.5 || viewDepth > uShadowDistance) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
@@ -77,25 +85,29 @@ float Shadow(float viewDepth, float ndl) {
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
+    // The face normal from how the surface slopes across the screen: flat shading for free.
+    vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     float ndl = max(dot(n, -uLightDir), 0.0);
     float viewDepth = dot(vWorld - uCamPos, uCamForward);
     float shadow = Shadow(viewDepth, ndl);
     vec3 light = uAmbient + uLightColor * ndl * (1.0 - uShadowStrength * (1.0 - shadow));
-    vec3 c = uColor.rgb * light;
+    vec3 c = vColor.rgb * light;
     if (uFog != 0) {
         float f = clamp((uFogRange.y - viewDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         c = mix(uFogColor, c, f);
     }
-    fragColor = vec4(c, uColor.a);
+    fragColor = vec4(c, vColor.a);
 }
 )";
 
 const char* kDepthVS = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
 uniform mat4 uLightViewProj;
-uniform mat4 uModel;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFS = R"(
@@ -142,8 +154,8 @@ constexpr int kPrimitiveCount = 6;
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 struct MeshBuffer {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;  // indices
 };
 
 struct DrawItem {
@@ -157,6 +169,14 @@ struct DrawItem {
     bool receiveShadows;
     bool mirrored;  // negative scale flips the winding
 };
+
+// What one instanced draw reads per object.
+struct Instance {
+    float model[16];
+    float color[4];
+    float flags[4];
+};
+constexpr GLsizei kInstanceStride = sizeof(Instance);
 
 // GL objects of a render texture, released through a queue because the texture may die
 // while no context is current.
@@ -214,6 +234,9 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     GLuint dynVao = 0, dynVbo = 0;
     size_t dynBytes = 0;
+    GLuint instanceVbo[2] = {0, 0};  // main pass, shadow pass
+    std::vector<Instance> instances;
+    std::vector<const DrawItem*> visible;
     std::vector<float> dyn;
     TextRenderer text;
 
@@ -232,6 +255,8 @@ struct SceneRenderer::Impl {
     void ShadowPass(const Camera& cam, Matrix4& lightViewProj, Stats& stats);
     void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
     void FlushDeadTargets();
+    // Draws `list` (already grouped by mesh and winding) with one instanced call per group.
+    void DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly, Stats& stats);
 };
 
 SceneRenderer::SceneRenderer() : impl(std::make_unique<Impl>()) {}
@@ -255,20 +280,29 @@ bool SceneRenderer::Init() {
         return false;
     }
     for (int i = 0; i < kPrimitiveCount; ++i) {
-        const std::vector<MeshVertex> v = BuildPrimitive(static_cast<PrimitiveType>(i));
+        const PrimitiveMesh mesh = BuildPrimitive(static_cast<PrimitiveType>(i));
         MeshBuffer& b = m.meshes[i];
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ebo);
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(Vector3)),
+                     mesh.positions.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        b.count = static_cast<GLsizei>(v.size());
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), reinterpret_cast<void*>(0));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        // Locations 2..5, 9 and 10 read the instance buffer; DrawItems points them at each group.
+        for (GLuint loc : {2u, 3u, 4u, 5u, 9u, 10u}) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        b.count = static_cast<GLsizei>(mesh.indices.size());
+        glBindVertexArray(0);
     }
+    glGenBuffers(2, m.instanceVbo);
     glGenVertexArrays(1, &m.dynVao);
     glGenBuffers(1, &m.dynVbo);
     glBindVertexArray(m.dynVao);
@@ -320,9 +354,12 @@ void SceneRenderer::Release() {
     m.unlit.Release();
     for (MeshBuffer& b : m.meshes) {
         if (b.vbo) glDeleteBuffers(1, &b.vbo);
+        if (b.ebo) glDeleteBuffers(1, &b.ebo);
         if (b.vao) glDeleteVertexArrays(1, &b.vao);
         b = MeshBuffer{};
     }
+    if (m.instanceVbo[0]) glDeleteBuffers(2, m.instanceVbo);
+    m.instanceVbo[0] = m.instanceVbo[1] = 0;
     if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
     if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
     m.dynVbo = m.dynVao = 0;
@@ -478,21 +515,68 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // Closed shapes cast with their far sides: no acne on lit faces, and ground planes facing
+    // the sun stay out of the map (it costs a full-map fill otherwise).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth.Use();
     depth.Set("uLightViewProj", lightViewProj);
     const auto planes = FrustumPlanes(lightViewProj);
+    visible.clear();
     for (const DrawItem& it : items) {
         if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
-        if (!SphereVisible(planes, it.center, it.radius)) continue;
-        depth.Set("uModel", it.model);
-        glBindVertexArray(meshes[it.mesh].vao);
-        glDrawArrays(GL_TRIANGLES, 0, meshes[it.mesh].count);
-        ++stats.shadowCasters;
+        if (SphereVisible(planes, it.center, it.radius)) visible.push_back(&it);
     }
+    std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+    stats.shadowCasters += static_cast<int>(visible.size());
+    DrawItems(visible, 1, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly,
+                                    Stats& stats) {
+    if (list.empty()) return;
+    instances.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& it = *list[i];
+        Instance& in = instances[i];
+        std::memcpy(in.model, &it.model[0][0], sizeof in.model);
+        in.color[0] = it.color.r;
+        in.color[1] = it.color.g;
+        in.color[2] = it.color.b;
+        in.color[3] = it.color.a;
+        in.flags[0] = it.receiveShadows ? 1.0f : 0.0f;
+        in.flags[1] = in.flags[2] = in.flags[3] = 0;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
+    // A fresh store each time: the GPU may still read the last one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
+    size_t first = 0;
+    while (first < list.size()) {
+        const int mesh = list[first]->mesh;
+        const bool mirrored = list[first]->mirrored;
+        size_t end = first + 1;
+        while (end < list.size() && list[end]->mesh == mesh && list[end]->mirrored == mirrored) ++end;
+        glBindVertexArray(meshes[mesh].vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
+        const size_t base = first * sizeof(Instance);
+        auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, model) + c * 16));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, flags)));
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes[mesh].count, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        if (!depthOnly) stats.drawn += static_cast<int>(end - first);
+        first = end;
+    }
+    glBindVertexArray(0);
 }
 
 void SceneRenderer::Impl::DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount) {
@@ -587,38 +671,22 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
+    lit.Set("uShadows", shadows ? 1 : 0);
     const auto planes = FrustumPlanes(viewProj);
     transparent.clear();
-    int lastMesh = -1;
-    bool mirrored = false;
-    glFrontFace(GL_CCW);
-    auto draw = [&](const DrawItem& it) {
-        if (it.mirrored != mirrored) {
-            mirrored = it.mirrored;
-            glFrontFace(mirrored ? GL_CW : GL_CCW);
-        }
-        lit.Set("uModel", it.model);
-        lit.Set("uNormalMatrix", glm::inverseTranspose(it.model));
-        lit.Set("uColor", it.color);
-        lit.Set("uShadows", shadows && it.receiveShadows ? 1 : 0);
-        if (it.mesh != lastMesh) {
-            lastMesh = it.mesh;
-            glBindVertexArray(meshes[it.mesh].vao);
-        }
-        glDrawArrays(GL_TRIANGLES, 0, meshes[it.mesh].count);
-        ++stats.drawn;
-    };
+    visible.clear();
     for (const DrawItem& it : items) {
         if (!(cam.cullingMask & (1 << it.layer))) continue;
         if (!SphereVisible(planes, it.center, it.radius)) {
             ++stats.culled;
             continue;
         }
-        if (it.color.a < 0.999f)
-            transparent.push_back(&it);
-        else
-            draw(it);
+        (it.color.a < 0.999f ? transparent : visible).push_back(&it);
     }
+    std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) {
+        return a->mirrored != b->mirrored ? b->mirrored : a->mesh < b->mesh;
+    });
+    DrawItems(visible, 0, false, stats);
     if (!transparent.empty()) {
         // Far to near, blended over what is already there.
         std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
@@ -627,7 +695,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem* it : transparent) draw(*it);
+        DrawItems(transparent, 0, false, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
