@@ -24,7 +24,9 @@ void Animation::AddClip(const std::string& clipName, float length, bool loop) {
     if (clip.empty()) clip = clipName;
 }
 
-bool Animation::HasClip(const std::string& clipName) const { return Find(clipName) != nullptr; }
+bool Animation::HasClip(const std::string& clipName) const {
+    return Find(clipName) != nullptr;
+}
 
 const Animation::Clip* Animation::Find(const std::string& clipName) const {
     for (const Clip& c : clips)
@@ -32,7 +34,9 @@ const Animation::Clip* Animation::Find(const std::string& clipName) const {
     return nullptr;
 }
 
-bool Animation::Play() { return Play(clip); }
+bool Animation::Play() {
+    return Play(clip);
+}
 
 bool Animation::Play(const std::string& clipName) {
     if (!Find(clipName)) {

@@ -15,7 +15,7 @@ public:
     bool HasClip(const std::string& clipName) const;
     int GetClipCount() const { return static_cast<int>(clips.size()); }
 
-    bool Play();                         // the default clip, from its start
+    bool Play();                             // the default clip, from its start
     bool Play(const std::string& clipName);  // false (logged) for an unknown clip
     void Stop();
     bool isPlaying() const { return playing; }

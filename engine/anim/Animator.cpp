@@ -10,7 +10,9 @@ namespace {
 const std::string kNoState;
 }
 
-Animator::Animator() { layers.push_back(Layer{1, "", 0, 0}); }
+Animator::Animator() {
+    layers.push_back(Layer{1, "", 0, 0});
+}
 
 int Animator::StringToHash(const std::string& text) {
     uint32_t h = 2166136261u;
@@ -79,7 +81,8 @@ float Animator::GetNormalizedTime(int layer) const {
 
 void Animator::SetStateLength(const std::string& stateName, float seconds) {
     if (!(seconds > 0)) {
-        Log::Warning("Animator: state '" + stateName + "' needs a length above 0, got " + std::to_string(seconds));
+        Log::Warning("Animator: state '" + stateName + "' needs a length above 0, got " +
+                     std::to_string(seconds));
         return;
     }
     stateLengths[StringToHash(stateName)] = seconds;
@@ -103,7 +106,9 @@ int Animator::GetInteger(int hash) const {
     return it != parameters.end() ? it->second.i : 0;
 }
 
-void Animator::SetBool(int hash, bool value) { parameters[hash] = Parameter{value ? 1.0f : 0.0f, value ? 1 : 0, value}; }
+void Animator::SetBool(int hash, bool value) {
+    parameters[hash] = Parameter{value ? 1.0f : 0.0f, value ? 1 : 0, value};
+}
 
 bool Animator::GetBool(int hash) const {
     auto it = parameters.find(hash);

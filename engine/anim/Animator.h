@@ -29,8 +29,8 @@ public:
     // Starts `stateName` on the layer (-1 means layer 0) at the given normalized time.
     void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
     const std::string& CurrentState(int layer) const;  // "" when nothing played on it
-    int CurrentStateHash(int layer) const;              // 0 when nothing played on it
-    float GetNormalizedTime(int layer) const;           // 1 per cycle, keeps counting past 1
+    int CurrentStateHash(int layer) const;             // 0 when nothing played on it
+    float GetNormalizedTime(int layer) const;          // 1 per cycle, keeps counting past 1
     // How many seconds one cycle of a state lasts at speed 1; states default to 1 s.
     void SetStateLength(const std::string& stateName, float seconds);
 

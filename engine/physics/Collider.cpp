@@ -7,13 +7,21 @@ namespace engine {
 
 Collider::Collider() : serialNo(PhysicsWorld::Get().NextColliderSerial()) {}
 
-Collider::~Collider() { PhysicsWorld::Get().Unregister(*this); }
+Collider::~Collider() {
+    PhysicsWorld::Get().Unregister(*this);
+}
 
-void Collider::Awake() { PhysicsWorld::Get().Register(*this); }
+void Collider::Awake() {
+    PhysicsWorld::Get().Register(*this);
+}
 
-void Collider::OnDestroy() { PhysicsWorld::Get().Unregister(*this); }
+void Collider::OnDestroy() {
+    PhysicsWorld::Get().Unregister(*this);
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(true); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().GetComponentInParent<Rigidbody>(true);
+}
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape s;

@@ -13,8 +13,8 @@ struct ColliderState;
 
 // The other side of a new solid contact, as seen by one side.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // its rigid body, or null for a static collider
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // its rigid body, or null for a static collider
     GameObject* gameObject = nullptr;  // the rigid body's object if any, else the collider's
     Transform* transform = nullptr;    // likewise
     Vector3 relativeVelocity{0};       // the other side's velocity minus ours, before the step
@@ -28,7 +28,7 @@ struct ColliderShape {
     Vector3 center{0};
     Vector3 size{1};  // box edges
     float radius = 0.5f;
-    float height = 2;  // capsule, end to end
+    float height = 2;   // capsule, end to end
     int direction = 1;  // capsule axis: 0 x, 1 y, 2 z
     bool operator==(const ColliderShape&) const = default;
 };

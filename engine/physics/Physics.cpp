@@ -1,11 +1,11 @@
 #include "engine/physics/Physics.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 
-bool InMask(int layerMask, int layer) { return (static_cast<uint32_t>(layerMask) >> layer) & 1u; }
+bool InMask(int layerMask, int layer) {
+    return (static_cast<uint32_t>(layerMask) >> layer) & 1u;
+}
 
 bool ObjectInMask(const btCollisionObject* o, int layerMask) {
     const ObjectTag* t = PhysicsWorld::TagOf(o);
@@ -53,8 +55,9 @@ struct RayHits final : btCollisionWorld::RayResultCallback {
         Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, child);
         if (!c || c->IsDestroying() || !InMask(layerMask, PhysicsWorld::LayerOf(r.m_collisionObject, child)))
             return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const Found f{c, r.m_hitFraction, Gl(n), Vector3(0)};
         m_collisionObject = r.m_collisionObject;
         if (!nearest) {
@@ -78,7 +81,8 @@ struct SweepHits final : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, child);
-        if (!c || c->IsDestroying() || !InMask(layerMask, PhysicsWorld::LayerOf(r.m_hitCollisionObject, child)))
+        if (!c || c->IsDestroying() ||
+            !InMask(layerMask, PhysicsWorld::LayerOf(r.m_hitCollisionObject, child)))
             return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
@@ -138,8 +142,8 @@ bool Direction(const Vector3& direction, float maxDistance, Vector3& dir) {
     return true;
 }
 
-std::vector<RaycastHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                            bool nearest) {
+std::vector<RaycastHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                int layerMask, bool nearest) {
     Vector3 dir;
     if (!Direction(direction, maxDistance, dir)) return {};
     PhysicsWorld& w = PhysicsWorld::Get();
@@ -177,8 +181,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return !CastRay(origin, direction, maxDistance, layerMask, true).empty();
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int layerMask) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, int layerMask) {
     return CastRay(origin, direction, maxDistance, layerMask, false);
 }
 
@@ -195,8 +199,9 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
         h.normal = -dir;
         hits.push_back(h);
     }
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.collider->serial() < b.collider->serial(); });
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.collider->serial() < b.collider->serial();
+    });
     if (!sweeps) return hits;
 
     const float length = w.QueryLength(Bt(origin), maxDistance);
@@ -223,21 +228,23 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     PhysicsWorld::Get().SyncForQuery();
     std::vector<Collider*> out;
     for (const Found& f : Overlaps(center, radius, layerMask)) out.push_back(f.collider);
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
     return out;
 }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (layer1 < 0 || layer1 >= LayerMask::LayerCount || layer2 < 0 || layer2 >= LayerMask::LayerCount) {
-        Log::Error("Physics.IgnoreLayerCollision: layers must be in 0..31, got " + std::to_string(layer1) + " and " +
-                   std::to_string(layer2));
+        Log::Error("Physics.IgnoreLayerCollision: layers must be in 0..31, got " + std::to_string(layer1) +
+                   " and " + std::to_string(layer2));
         return;
     }
     PhysicsWorld::Get().SetLayerCollision(layer1, layer2, !ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
-    if (layer1 < 0 || layer1 >= LayerMask::LayerCount || layer2 < 0 || layer2 >= LayerMask::LayerCount) return false;
+    if (layer1 < 0 || layer1 >= LayerMask::LayerCount || layer2 < 0 || layer2 >= LayerMask::LayerCount)
+        return false;
     return !PhysicsWorld::Get().LayersCollide(layer1, layer2);
 }
 

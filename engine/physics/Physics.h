@@ -36,13 +36,16 @@ public:
                         int layerMask = DefaultRaycastLayers);
     // Every collider along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                              float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
+                                              float maxDistance = Infinity,
+                                              int layerMask = DefaultRaycastLayers);
     // Every collider the swept sphere touches, nearest first. Those overlapping the sphere at the
     // start come first with distance 0 and the normal against the sweep.
-    static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                                 float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
+    static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius,
+                                                 const Vector3& direction, float maxDistance = Infinity,
+                                                 int layerMask = DefaultRaycastLayers);
     // Every collider overlapping the sphere.
-    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers);
+    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                                int layerMask = AllLayers);
 
     // The layer collision matrix, symmetric; by default every pair collides.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

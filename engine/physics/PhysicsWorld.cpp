@@ -7,11 +7,12 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsMath.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsMath.h"
 
 namespace engine {
 
@@ -29,7 +30,9 @@ Matrix4 LocalMatrix(const Transform& t) {
            glm::scale(Matrix4(1), t.localScale);
 }
 
-bool LiveBody(const Rigidbody& rb) { return !rb.IsDestroying() && rb.gameObject().activeInHierarchy(); }
+bool LiveBody(const Rigidbody& rb) {
+    return !rb.IsDestroying() && rb.gameObject().activeInHierarchy();
+}
 
 bool LiveCollider(const Collider& c) {
     return !c.IsDestroying() && c.enabled() && c.gameObject().activeInHierarchy();
@@ -102,9 +105,43 @@ int Depth(const Transform& t) {
     return d;
 }
 
-btTransform SinglePose(const Collider& c) {
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A transform Bullet can take: NaN or infinite numbers would poison the whole world.
+bool FinitePose(const Transform& t) {
+    const Quaternion q = t.rotation();
+    return Finite(t.position()) && Finite(t.lossyScale()) && Finite(Vector3(q.x, q.y, q.z)) &&
+           std::isfinite(q.w);
+}
+
+// The collider's shape with every non-finite number replaced by its default.
+ColliderShape SaneShape(const Collider& c, bool& changed) {
+    ColliderShape d = c.Shape();
+    const ColliderShape fallback;
+    changed = false;
+    auto fix = [&changed](auto& value, const auto& good) {
+        bool ok;
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>)
+            ok = std::isfinite(value);
+        else
+            ok = Finite(value);
+        if (!ok) {
+            value = good;
+            changed = true;
+        }
+    };
+    fix(d.center, fallback.center);
+    fix(d.size, fallback.size);
+    fix(d.radius, fallback.radius);
+    fix(d.height, fallback.height);
+    return d;
+}
+
+btTransform SinglePose(const Collider& c, const ColliderShape& d) {
     const Transform& t = c.transform();
-    return btTransform(Bt(glm::normalize(t.rotation())), Bt(t.TransformPoint(c.Shape().center)));
+    return btTransform(Bt(glm::normalize(t.rotation())), Bt(t.TransformPoint(d.center)));
 }
 
 // Leaf shapes carry their collider's layer in the user index; compounds keep Bullet's -1.
@@ -144,7 +181,8 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
     std::vector<std::pair<Collider*, Vector3>> hits;
 };
 
-void AddTouch(std::map<PairKey, Touch>& touches, Collider* a, Collider* b, float distance, const Vector3& point) {
+void AddTouch(std::map<PairKey, Touch>& touches, Collider* a, Collider* b, float distance,
+              const Vector3& point) {
     if (a->serial() > b->serial()) std::swap(a, b);
     const PairKey key{a->serial(), b->serial(), a->isTrigger || b->isTrigger};
     auto [it, inserted] = touches.try_emplace(key, Touch{a, b, distance, point});
@@ -200,7 +238,8 @@ void PhysicsWorld::CreateBullet() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get());
     filter = std::make_unique<PairFilter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(btVector3(0, 0, 0));  // each body gets its own, see Refresh
@@ -275,7 +314,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     if (!t->body) return nullptr;
     const auto& cols = t->body->colliders;
     if (cols.size() == 1) return cols[0].get();
-    if (childIndex >= 0 && static_cast<size_t>(childIndex) < cols.size()) return cols[static_cast<size_t>(childIndex)].get();
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < cols.size())
+        return cols[static_cast<size_t>(childIndex)].get();
     return nullptr;
 }
 
@@ -285,8 +325,19 @@ int PhysicsWorld::LayerOf(const btCollisionObject* o, int childIndex) {
     if (t->single) return t->single->layer;
     const auto& layers = t->body->childLayers;
     if (layers.size() == 1) return layers[0];
-    if (childIndex >= 0 && static_cast<size_t>(childIndex) < layers.size()) return layers[static_cast<size_t>(childIndex)];
+    if (childIndex >= 0 && static_cast<size_t>(childIndex) < layers.size())
+        return layers[static_cast<size_t>(childIndex)];
     return 0;
+}
+
+ColliderShape PhysicsWorld::Shape(Collider& c) {
+    bool changed = false;
+    ColliderShape d = SaneShape(c, changed);
+    ColliderState& s = StateOf(c);
+    if (changed && !s.warnedPose)
+        Log::Error("Physics: collider on '" + c.gameObject().name + "' has non-finite sizes; defaults used");
+    s.warnedPose = s.warnedPose || changed;
+    return d;
 }
 
 int PhysicsWorld::LayerOf(Collider& c) {
@@ -336,7 +387,8 @@ float PhysicsWorld::QueryLength(const btVector3& origin, float maxDistance) cons
     broadphase->getBroadphaseAabb(lo, hi);
     float far = 0;
     for (int i = 0; i < 8; ++i) {
-        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(),
+                               (i & 4) ? hi.z() : lo.z());
         far = std::max(far, (corner - origin).length());
     }
     return far + 1;
@@ -357,7 +409,8 @@ BodyState& PhysicsWorld::StateOf(Rigidbody& rb) {
         auto s = std::make_unique<BodyState>();
         s->owner = &rb;
         s->compound = std::make_unique<btCompoundShape>();
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(), btVector3(0.1f, 0.1f, 0.1f));
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(),
+                                                      btVector3(0.1f, 0.1f, 0.1f));
         s->body = std::make_unique<btRigidBody>(info);
         s->body->setUserPointer(&s->tag);
         s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -416,9 +469,10 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
                                  std::vector<ChildKey>& key, std::vector<Collider*>& cols) {
     GameObject& o = t.gameObject();
     if (!root && (!o.activeSelf() || o.GetComponent<Rigidbody>())) return;
+    if (!root && !FinitePose(t)) return;  // logged by the collider's own refresh
     for (Collider* c : o.GetComponents<Collider>()) {
         if (c->isTrigger || !c->enabled()) continue;
-        key.push_back(ChildKey{c->serial(), c->Shape(), local, rot, t.lossyScale(), LayerOf(*c)});
+        key.push_back(ChildKey{c->serial(), Shape(*c), local, rot, t.lossyScale(), LayerOf(*c)});
         cols.push_back(c);
     }
     for (Transform* child : t.Children())
@@ -455,7 +509,8 @@ void PhysicsWorld::BuildBodyShape(BodyState& s, std::vector<ChildKey> key, std::
         ccd = thinnest[0];
     } else {
         for (size_t i = 0; i < leaves.size(); ++i)
-            compound->addChildShape(btTransform(Bt(key[i].rotation), Bt(centres[i] - s.com)), leaves[i].get());
+            compound->addChildShape(btTransform(Bt(key[i].rotation), Bt(centres[i] - s.com)),
+                                    leaves[i].get());
         s.body->setCollisionShape(compound.get());
     }
     s.body->setCcdMotionThreshold(ccd);
@@ -479,7 +534,8 @@ void PhysicsWorld::ApplyMass(BodyState& s, bool kinematic, float mass, bool rety
     } else {
         btVector3 inertia(0, 0, 0);
         if (!s.leaves.empty()) b.getCollisionShape()->calculateLocalInertia(mass, inertia);
-        if (!(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0)) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        if (!(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0))
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
         b.setMassProps(mass, inertia);
         b.setCollisionFlags(b.getCollisionFlags() &
                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
@@ -515,10 +571,24 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         return s;
     }
     Register(rb);
+    if (!FinitePose(rb.transform())) {
+        if (!s.warned)
+            Log::Error("Physics: rigid body on '" + rb.gameObject().name +
+                       "' has a non-finite pose; left out");
+        s.warned = true;
+        RemoveBody(s);
+        s.posed = false;
+        return s;
+    }
+    if (!(rb.mass > 0) && !s.warned) {
+        Log::Warning("Physics: rigid body on '" + rb.gameObject().name + "' has mass " +
+                     std::to_string(rb.mass) + "; using " + std::to_string(kMinMass));
+        s.warned = true;
+    }
     std::vector<ChildKey> key;
     std::vector<Collider*> cols;
-    CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()), Quaternion(1, 0, 0, 0), true,
-                  key, cols);
+    CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()), Quaternion(1, 0, 0, 0),
+                  true, key, cols);
     const bool kinematic = rb.isKinematic;
     const float mass = rb.mass > kMinMass ? rb.mass : kMinMass;
 
@@ -561,7 +631,14 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
         RemoveSingle(s);
         return;
     }
-    const ColliderShape d = c.Shape();
+    if (!FinitePose(c.transform())) {
+        if (!s.warnedPose)
+            Log::Error("Physics: collider on '" + c.gameObject().name + "' has a non-finite pose; left out");
+        s.warnedPose = true;
+        RemoveSingle(s);
+        return;
+    }
+    const ColliderShape d = Shape(c);
     const Vector3 scale = c.transform().lossyScale();
     const int layer = LayerOf(c);
 
@@ -588,16 +665,16 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
     s.shape->setUserIndex(layer);
     s.tag = tag;
     s.layer = layer;
-    int flags = s.object->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                                   btCollisionObject::CF_STATIC_OBJECT |
-                                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = s.object->getCollisionFlags() &
+                ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT |
+                  btCollisionObject::CF_KINEMATIC_OBJECT);
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     s.object->setCollisionFlags(flags);
     // A static shape sleeps so it costs nothing next to sleeping bodies; one riding a body never does.
     s.object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 
-    const btTransform pose = SinglePose(c);
+    const btTransform pose = SinglePose(c, d);
     if (!s.inWorld) {
         s.object->setWorldTransform(pose);
         s.pose = pose;
@@ -647,7 +724,7 @@ void PhysicsWorld::SweepTriggers(std::map<PairKey, Touch>& touches) {
     for (Collider* c : colliders) {
         ColliderState& s = StateOf(*c);
         if (!s.inWorld || !s.tag.trigger || !s.tag.dynamic) continue;
-        const btTransform post = SinglePose(*c);
+        const btTransform post = SinglePose(*c, s.shapeKey);
         if ((post.getOrigin() - s.prePose.getOrigin()).length() <= s.sweepThreshold) continue;
         TriggerSweep sweep(*this, s);
         world->convexSweepTest(s.shape.get(), s.prePose, post, sweep);
@@ -666,7 +743,8 @@ void PhysicsWorld::CollectContacts() {
             Collider* a = ColliderOf(m->getBody0(), p.m_index0);
             Collider* b = ColliderOf(m->getBody1(), p.m_index1);
             if (!a || !b || a == b) continue;
-            AddTouch(now, a, b, p.getDistance(), (Gl(p.getPositionWorldOnA()) + Gl(p.getPositionWorldOnB())) * 0.5f);
+            AddTouch(now, a, b, p.getDistance(),
+                     (Gl(p.getPositionWorldOnA()) + Gl(p.getPositionWorldOnB())) * 0.5f);
         }
     }
     SweepTriggers(now);
@@ -719,8 +797,8 @@ void PhysicsWorld::AfterFixedStep() {
             DeliverTo(e.b, e.a, [&](Component& c) { c.OnTriggerEnter(*e.a); });
             continue;
         }
-        auto describe = [](const Handle<Collider>& other, const Handle<Rigidbody>& body, const Vector3& relative,
-                           const Vector3& point) {
+        auto describe = [](const Handle<Collider>& other, const Handle<Rigidbody>& body,
+                           const Vector3& relative, const Vector3& point) {
             Collision col;
             col.collider = other.get();
             col.rigidbody = body.get();

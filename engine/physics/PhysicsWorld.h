@@ -24,7 +24,7 @@ struct ObjectTag {
     uint32_t layers = 0;              // layer bits of its colliders
     bool dynamic = false;             // a non-kinematic rigid body, or rides one
     bool trigger = false;
-    bool collides = false;            // has a shape that may touch something
+    bool collides = false;  // has a shape that may touch something
     bool operator==(const ObjectTag&) const = default;
 };
 
@@ -32,9 +32,9 @@ struct ObjectTag {
 struct ChildKey {
     uint32_t serial = 0;
     ColliderShape shape;
-    Matrix4 local{1};          // collider frame to body frame, body scale included
+    Matrix4 local{1};  // collider frame to body frame, body scale included
     Quaternion rotation{1, 0, 0, 0};
-    Vector3 scale{1};          // the collider's lossy scale
+    Vector3 scale{1};  // the collider's lossy scale
     int layer = 0;
     bool operator==(const ChildKey&) const = default;
 };
@@ -51,14 +51,15 @@ struct BodyState {
     bool built = false;
     bool inWorld = false;
     bool kinematic = false;
-    bool typed = false;     // the kinematic flag and mass have been applied once
+    bool typed = false;  // the kinematic flag and mass have been applied once
     float appliedMass = 0;
-    uint64_t epoch = 0;     // layer matrix version it was added under
-    Vector3 com{0};         // centre of mass in the object's rotated, unscaled frame
-    bool posed = false;     // readPos/readRot hold the transform as last set or written
+    uint64_t epoch = 0;  // layer matrix version it was added under
+    Vector3 com{0};      // centre of mass in the object's rotated, unscaled frame
+    bool posed = false;  // readPos/readRot hold the transform as last set or written
     Vector3 readPos{0};
     Quaternion readRot{1, 0, 0, 0};
     Vector3 preVelocity{0};  // before the step, for contact reports
+    bool warned = false;     // a bad mass or pose has been logged
 };
 
 struct ColliderState {
@@ -70,12 +71,13 @@ struct ColliderState {
     Vector3 scaleKey{1};
     int layer = 0;
     int warnedLayer = 0;  // last bad layer value logged
+    bool warnedPose = false;
     bool built = false;
     bool inWorld = false;
     uint64_t epoch = 0;
     btTransform pose = btTransform::getIdentity();
     btTransform prePose = btTransform::getIdentity();  // pose before the step, for sweeps
-    float sweepThreshold = 0;  // a step longer than this is swept, not sampled
+    float sweepThreshold = 0;                          // a step longer than this is swept, not sampled
 };
 
 // The closest approach of two colliders seen in one step.
@@ -115,7 +117,8 @@ public:
     static const ObjectTag* TagOf(const btCollisionObject* o);
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
     static int LayerOf(const btCollisionObject* o, int childIndex);
-    int LayerOf(Collider& c);  // the object's layer, 0 (logged once) when out of range
+    int LayerOf(Collider& c);          // the object's layer, 0 (logged once) when out of range
+    ColliderShape Shape(Collider& c);  // its shape, defaults (logged once) for non-finite numbers
 
     bool LayersCollide(int a, int b) const { return (collideMask[a] >> b) & 1u; }
     bool MasksCollide(uint32_t a, uint32_t b) const;
@@ -141,8 +144,8 @@ private:
     void PlaceBodyFromTransform(BodyState& s, bool resetMotion);
     void WriteBack();
     void SweepTriggers(std::map<PairKey, Touch>& touches);
-    void CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root, std::vector<ChildKey>& key,
-                       std::vector<Collider*>& cols);
+    void CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root,
+                       std::vector<ChildKey>& key, std::vector<Collider*>& cols);
     void CollectContacts();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -152,7 +155,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
-    std::vector<Rigidbody*> bodies;     // registration order
+    std::vector<Rigidbody*> bodies;  // registration order
     std::vector<Collider*> colliders;
     uint32_t bodySerials = 0;
     uint32_t colliderSerials = 0;

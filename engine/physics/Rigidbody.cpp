@@ -8,18 +8,26 @@ namespace engine {
 
 Rigidbody::Rigidbody() : serial(PhysicsWorld::Get().NextBodySerial()) {}
 
-Rigidbody::~Rigidbody() { PhysicsWorld::Get().Unregister(*this); }
+Rigidbody::~Rigidbody() {
+    PhysicsWorld::Get().Unregister(*this);
+}
 
-void Rigidbody::Awake() { PhysicsWorld::Get().Register(*this); }
+void Rigidbody::Awake() {
+    PhysicsWorld::Get().Register(*this);
+}
 
-void Rigidbody::OnDestroy() { PhysicsWorld::Get().Unregister(*this); }
+void Rigidbody::OnDestroy() {
+    PhysicsWorld::Get().Unregister(*this);
+}
 
 BodyState& Rigidbody::Ready() const {
     // The world owns the Bullet side; bringing it up to date changes nothing a caller can see.
     return PhysicsWorld::Get().Refresh(const_cast<Rigidbody&>(*this));
 }
 
-Vector3 Rigidbody::velocity() const { return state ? Gl(state->body->getLinearVelocity()) : Vector3(0); }
+Vector3 Rigidbody::velocity() const {
+    return state ? Gl(state->body->getLinearVelocity()) : Vector3(0);
+}
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     BodyState& s = Ready();
@@ -28,7 +36,9 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     s.body->activate(true);
 }
 
-Vector3 Rigidbody::angularVelocity() const { return state ? Gl(state->body->getAngularVelocity()) : Vector3(0); }
+Vector3 Rigidbody::angularVelocity() const {
+    return state ? Gl(state->body->getAngularVelocity()) : Vector3(0);
+}
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     BodyState& s = Ready();
@@ -42,10 +52,18 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (s.kinematic) return;
     btRigidBody& b = *s.body;
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(Bt(force)); break;
-        case ForceMode::Acceleration: b.applyCentralForce(Bt(force * s.appliedMass)); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(Bt(force)); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + Bt(force)); break;
+        case ForceMode::Force:
+            b.applyCentralForce(Bt(force));
+            break;
+        case ForceMode::Acceleration:
+            b.applyCentralForce(Bt(force * s.appliedMass));
+            break;
+        case ForceMode::Impulse:
+            b.applyCentralImpulse(Bt(force));
+            break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + Bt(force));
+            break;
     }
     b.activate(true);
 }
@@ -55,9 +73,15 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (s.kinematic) return;
     btRigidBody& b = *s.body;
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(Bt(torque)); break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(Bt(torque)); break;
-        case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + Bt(torque)); break;
+        case ForceMode::Force:
+            b.applyTorque(Bt(torque));
+            break;
+        case ForceMode::Impulse:
+            b.applyTorqueImpulse(Bt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            b.setAngularVelocity(b.getAngularVelocity() + Bt(torque));
+            break;
         case ForceMode::Acceleration: {
             const btMatrix3x3& inv = b.getInvInertiaTensorWorld();
             if (inv.determinant() != 0) b.applyTorque(inv.inverse() * Bt(torque));
@@ -67,8 +91,8 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     b.activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition,
+                                  float explosionRadius, ForceMode mode) {
     if (!(explosionRadius > 0)) return;
     Ready();  // the centre of mass follows the colliders
     const Vector3 away = worldCenterOfMass() - explosionPosition;
@@ -78,9 +102,13 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
     AddForce(direction * (explosionForce * (1 - distance / explosionRadius)), mode);
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
 
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 Vector3 Rigidbody::worldCenterOfMass() const {
     const Transform& t = transform();
@@ -102,7 +130,8 @@ void Rigidbody::WakeUp() {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return state && state->inWorld && !state->kinematic && state->body->getActivationState() == ISLAND_SLEEPING;
+    return state && state->inWorld && !state->kinematic &&
+           state->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 }  // namespace engine

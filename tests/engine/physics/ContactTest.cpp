@@ -103,7 +103,7 @@ TEST_F(ContactTest, CollisionEnterDescribesTheOtherSide) {
     EXPECT_EQ(seenByCart.gameObject, &floor.gameObject());
     EXPECT_EQ(seenByCart.transform, &floor.transform());
     EXPECT_GT(seenByCart.relativeVelocity.y, 5);  // the floor rushing up at the cart
-    EXPECT_NEAR(seenByCart.point.y, 0, 0.15f);  // within the step's penetration
+    EXPECT_NEAR(seenByCart.point.y, 0, 0.15f);    // within the step's penetration
 
     ASSERT_EQ(floorLog.collisions.size(), 1u);
     const Collision& seenByFloor = floorLog.collisions[0];
@@ -121,7 +121,7 @@ struct PairCase {
     const char* name;
     Kind a, b;
     bool aTrigger, bTrigger;
-    int triggers;    // calls A receives
+    int triggers;  // calls A receives
     int collisions;
 };
 
@@ -152,17 +152,18 @@ TEST_P(ContactPairTest, WhoReportsWhat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Matrix, ContactPairTest,
-    ::testing::Values(PairCase{"StaticTriggerStaticSolid", Kind::Static, Kind::Static, true, false, 0, 0},
-                      PairCase{"StaticTriggerStaticTrigger", Kind::Static, Kind::Static, true, true, 0, 0},
-                      PairCase{"StaticTriggerKinematicSolid", Kind::Static, Kind::Kinematic, true, false, 1, 0},
-                      PairCase{"KinematicTriggerStaticSolid", Kind::Kinematic, Kind::Static, true, false, 1, 0},
-                      PairCase{"KinematicTriggerKinematicTrigger", Kind::Kinematic, Kind::Kinematic, true, true, 1, 0},
-                      PairCase{"DynamicSolidStaticTrigger", Kind::Dynamic, Kind::Static, false, true, 1, 0},
-                      PairCase{"KinematicSolidStaticSolid", Kind::Kinematic, Kind::Static, false, false, 0, 0},
-                      PairCase{"KinematicSolidKinematicSolid", Kind::Kinematic, Kind::Kinematic, false, false, 0, 0},
-                      PairCase{"DynamicSolidStaticSolid", Kind::Dynamic, Kind::Static, false, false, 0, 1},
-                      PairCase{"DynamicSolidKinematicSolid", Kind::Dynamic, Kind::Kinematic, false, false, 0, 1},
-                      PairCase{"DynamicSolidDynamicSolid", Kind::Dynamic, Kind::Dynamic, false, false, 0, 1}),
+    ::testing::Values(
+        PairCase{"StaticTriggerStaticSolid", Kind::Static, Kind::Static, true, false, 0, 0},
+        PairCase{"StaticTriggerStaticTrigger", Kind::Static, Kind::Static, true, true, 0, 0},
+        PairCase{"StaticTriggerKinematicSolid", Kind::Static, Kind::Kinematic, true, false, 1, 0},
+        PairCase{"KinematicTriggerStaticSolid", Kind::Kinematic, Kind::Static, true, false, 1, 0},
+        PairCase{"KinematicTriggerKinematicTrigger", Kind::Kinematic, Kind::Kinematic, true, true, 1, 0},
+        PairCase{"DynamicSolidStaticTrigger", Kind::Dynamic, Kind::Static, false, true, 1, 0},
+        PairCase{"KinematicSolidStaticSolid", Kind::Kinematic, Kind::Static, false, false, 0, 0},
+        PairCase{"KinematicSolidKinematicSolid", Kind::Kinematic, Kind::Kinematic, false, false, 0, 0},
+        PairCase{"DynamicSolidStaticSolid", Kind::Dynamic, Kind::Static, false, false, 0, 1},
+        PairCase{"DynamicSolidKinematicSolid", Kind::Dynamic, Kind::Kinematic, false, false, 0, 1},
+        PairCase{"DynamicSolidDynamicSolid", Kind::Dynamic, Kind::Dynamic, false, false, 0, 1}),
     [](const ::testing::TestParamInfo<PairCase>& p) { return std::string(p.param.name); });
 
 struct MatrixCase {

@@ -47,6 +47,22 @@ TEST_F(QueryTest, RaycastDownFindsBoxFloor) {
     EXPECT_FALSE(Physics::Raycast(Vector3(2, 6, -3), Vector3(0, 0, 0), hit));
 }
 
+TEST_F(QueryTest, RayStartingInsideAColliderPassesThroughIt) {
+    // An archer looks for its floor from inside its own body shape.
+    BoxCollider& floor = Floor();
+    GameObject& archer = Object("archer", Vector3(0, 0, 0));
+    CapsuleCollider& body = archer.AddComponent<CapsuleCollider>();
+    body.center = Vector3(0, 1, 0);
+    body.radius = 0.4f;
+    body.height = 2;
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(archer.transform().position() + Vector3(0, 0.1f, 0), Vector3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, &floor);
+    EXPECT_NEAR(hit.distance, 0.1f, 1e-3f);
+    EXPECT_EQ(Physics::RaycastAll(Vector3(0, 1, 0), Vector3(0, -1, 0)).size(), 1u);
+}
+
 TEST_F(QueryTest, RaycastGivesNearestAndSeesTheSceneAsItIsNow) {
     Floor();
     BoxCollider& crate = Box("crate", Vector3(0, 1, 0), Vector3(1, 2, 1));
@@ -79,7 +95,8 @@ TEST_F(QueryTest, RaycastHonoursLayerMaskAndHitsTriggers) {
     zone.gameObject().layer = 2;
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit));
     EXPECT_EQ(hit.collider, &floor);
-    ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, Physics::Infinity, Physics::AllLayers));
+    ASSERT_TRUE(
+        Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, Physics::Infinity, Physics::AllLayers));
     EXPECT_EQ(hit.collider, &zone);
 }
 
@@ -117,7 +134,8 @@ TEST_F(QueryTest, RaycastAllReturnsEveryColliderNearestFirst) {
 
 TEST_F(QueryTest, SphereSweepReturnsAllHitsIncludingThoseOverlappingAtStart) {
     BoxCollider& floor = Floor();
-    BoxCollider& inside = Box("inside", Vector3(0.5f, 5, 0), Vector3(0.5f));  // within the sphere at the start
+    BoxCollider& inside =
+        Box("inside", Vector3(0.5f, 5, 0), Vector3(0.5f));  // within the sphere at the start
     BoxCollider& below = Box("below", Vector3(0, 2, 0), Vector3(0.5f));
     BoxCollider& side = Box("side", Vector3(1.2f, 3, 0), Vector3(0.5f));  // grazed by the sweep only
     Box("away", Vector3(5, 3, 0), Vector3(0.5f));
@@ -137,8 +155,9 @@ TEST_F(QueryTest, SphereSweepReturnsAllHitsIncludingThoseOverlappingAtStart) {
     EXPECT_NEAR(hits[2].distance, 5 - 2.25f - 1, 1e-2f);
     EXPECT_EQ(got[3], &floor);
     EXPECT_NEAR(hits[3].distance, 4, 1e-2f);
-    EXPECT_TRUE(std::is_sorted(hits.begin() + 1, hits.end(),
-                               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; }));
+    EXPECT_TRUE(std::is_sorted(hits.begin() + 1, hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    }));
 
     // A shorter sweep stops before the floor; the blast mask of the game keeps "Enemie".
     hits = Physics::SphereCastAll(Vector3(0, 5, 0), 1, Vector3(0, -1, 0), 2, LayerMask::GetMask({"Enemie"}));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
@@ -35,13 +38,13 @@ TEST_P(ForceModeTest, VelocityAfterOneStepFollowsMode) {
     EXPECT_NEAR(v.z, c.velocityAfterOneStep.z, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ForceModeTest,
-    ::testing::Values(ModeCase{ForceMode::Impulse, 1, {3, 4, -2}, {3, 4, -2}},
-                      ModeCase{ForceMode::Impulse, 2, {3, 4, -2}, {1.5f, 2, -1}},
-                      ModeCase{ForceMode::VelocityChange, 2, {3, 4, -2}, {3, 4, -2}},
-                      ModeCase{ForceMode::Force, 2, {100, 0, 0}, {100 * kDt / 2, 0, 0}},
-                      ModeCase{ForceMode::Acceleration, 2, {0, 0, 50}, {0, 0, 50 * kDt}}));
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ModeCase{ForceMode::Impulse, 1, {3, 4, -2}, {3, 4, -2}},
+                                           ModeCase{ForceMode::Impulse, 2, {3, 4, -2}, {1.5f, 2, -1}},
+                                           ModeCase{ForceMode::VelocityChange, 2, {3, 4, -2}, {3, 4, -2}},
+                                           ModeCase{ForceMode::Force, 2, {100, 0, 0}, {100 * kDt / 2, 0, 0}},
+                                           ModeCase{
+                                               ForceMode::Acceleration, 2, {0, 0, 50}, {0, 0, 50 * kDt}}));
 
 TEST_F(RigidbodyTest, ImpulseChangesVelocityAtOnceAndForceOnlyLastsOneStep) {
     Rigidbody& rb = Ball("b", Vector3(0, 5, 0));
@@ -261,6 +264,32 @@ TEST_F(RigidbodyTest, InactiveObjectLeavesWorldAndComesBack) {
     rb.gameObject().SetActive(true);
     Steps(1);
     EXPECT_EQ(PhysicsWorld::Get().World().getNumCollisionObjects(), 1);
+}
+
+TEST_F(RigidbodyTest, BadNumbersAreLoggedOnceAndKeptOutOfTheWorld) {
+    LogCapture log;
+    Floor();
+    Rigidbody& lost = Ball("lost", Vector3(std::nanf(""), 2, 0));
+    Rigidbody& light = Ball("light", Vector3(3, 2, 0));
+    light.mass = 0;
+    SphereCollider& odd = Object("odd", Vector3(-3, 1, 0)).AddComponent<SphereCollider>();
+    odd.radius = std::numeric_limits<float>::infinity();
+    Rigidbody& fine = Ball("fine", Vector3(6, 2, 0));
+    Steps(100);
+    EXPECT_NEAR(fine.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(light.transform().position().y, 0.5f, 0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(-3, 5, 0), Vector3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);  // the default radius
+    EXPECT_EQ(log.Count(LogLevel::Error, "Physics: rigid body on 'lost' has a non-finite pose; left out"), 1);
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "Physics: rigid body on 'light' has mass 0.000000; using 0.000100"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Physics: collider on 'odd' has non-finite sizes; defaults used"),
+              1);
+
+    lost.transform().SetPosition(Vector3(-6, 2, 0));  // repaired: it joins in
+    Steps(100);
+    EXPECT_NEAR(lost.transform().position().y, 0.5f, 0.02f);
 }
 
 TEST_F(RigidbodyTest, FastSmallSolidBodyDoesNotTunnelThroughThinWall) {
