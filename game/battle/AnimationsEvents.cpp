@@ -2,4 +2,6 @@
 
 #include "engine/core/GameObject.h"
 
-void AnimationsEvents::DisableGameobject() { gameObject().SetActive(false); }
+void AnimationsEvents::DisableGameobject() {
+    gameObject().SetActive(false);
+}

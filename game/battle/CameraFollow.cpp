@@ -61,7 +61,9 @@ void CameraFollow::SetParticles() {
     if (particles) particles->SetActive(true);
 }
 
-void CameraFollow::WaitToEnableStart() { StartCoroutine(WaitToEnable()); }
+void CameraFollow::WaitToEnableStart() {
+    StartCoroutine(WaitToEnable());
+}
 
 engine::Coroutine CameraFollow::WaitToEnable() {
     co_await engine::WaitForSeconds(1.5f);
@@ -87,23 +89,31 @@ void CameraFollow::FixedUpdate() {
     if (!canSet) {
         const size_t index = static_cast<size_t>(cameraMode);
         if (index >= cameras.size() && !warnedViews) {
-            engine::Log::Warning("CameraFollow: no view for camera mode " + std::to_string(index) + ", using a default view");
+            engine::Log::Warning("CameraFollow: no view for camera mode " + std::to_string(index) +
+                                 ", using a default view");
             warnedViews = true;
         }
         const ModeData m = index < cameras.size() ? cameras[index] : ModeData{};
         engine::Vector3 p = t.position();
         if (target) {
             const engine::Vector3 tp = target->position();
-            const engine::Vector3 goal(tp.x + m.offcet.x, std::max(tp.y, 6.0f) + m.offcet.y, p.z + m.offcet.z);
+            const engine::Vector3 goal(tp.x + m.offcet.x, std::max(tp.y, 6.0f) + m.offcet.y,
+                                       p.z + m.offcet.z);
             p += (goal - p) * engine::Mathf::Clamp01(2.0f * step * m.speedAdd);
             lastTargetPos = goal;
         } else {
             engine::Vector3 goal = p;
             switch (cameraMode) {
                 case CameraMode::Merge:
-                case CameraMode::Player: goal = m.pos + m.constantOffcet + globalOffcet; break;
-                case CameraMode::Arrow: goal = lastTargetPos; break;
-                case CameraMode::EnemyArrow: goal = lastTargetPos + engine::Vector3(0, enemyY, enemyZ); break;
+                case CameraMode::Player:
+                    goal = m.pos + m.constantOffcet + globalOffcet;
+                    break;
+                case CameraMode::Arrow:
+                    goal = lastTargetPos;
+                    break;
+                case CameraMode::EnemyArrow:
+                    goal = lastTargetPos + engine::Vector3(0, enemyY, enemyZ);
+                    break;
             }
             p += (goal - p) * engine::Mathf::Clamp01(0.5f * step * m.speedAdd);
         }

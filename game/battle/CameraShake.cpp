@@ -3,7 +3,9 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 
-void CameraShake::Awake() { Instance = this; }
+void CameraShake::Awake() {
+    Instance = this;
+}
 
 void CameraShake::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -21,8 +23,8 @@ void CameraShake::StartShake(const ShakeOptions& options) {
     const int layer = options.shakeLayer;
     currentShakeLayer = layer;
     engine::Handle<CameraShake> self(this);
-    engine::Tweens::DOShakePosition(t, options.duration, options.strength, options.vibrato, options.randomness,
-                                    options.snapping, options.fadeOut)
+    engine::Tweens::DOShakePosition(t, options.duration, options.strength, options.vibrato,
+                                    options.randomness, options.snapping, options.fadeOut)
         ->OnComplete([self] {
             if (self) self->currentShakeLayer = 0;
         });

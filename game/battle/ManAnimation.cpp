@@ -60,7 +60,8 @@ void ManAnimation::Init() {
     }
     LevelManager* level = GameManager::CurrentLevel.get();
     if (haveShield && level)
-        level->OnChangeTurn += engine::Bind(this, static_cast<void (ManAnimation::*)()>(&ManAnimation::SetShield));
+        level->OnChangeTurn +=
+            engine::Bind(this, static_cast<void (ManAnimation::*)()>(&ManAnimation::SetShield));
 
     if (isBackShoot && animator) {
         animator->Play("BackShoot", 1);
@@ -87,7 +88,9 @@ bool ManAnimation::IsPlayerMan() const {
     return own && level && own == level->Player();
 }
 
-float ManAnimation::LayerWeight(int layer) const { return animator ? animator->GetLayerWeight(layer) : 0.0f; }
+float ManAnimation::LayerWeight(int layer) const {
+    return animator ? animator->GetLayerWeight(layer) : 0.0f;
+}
 
 void ManAnimation::LayerWeight(int layer, float weight) {
     if (animator) animator->SetLayerWeight(layer, weight);
@@ -148,7 +151,9 @@ void ManAnimation::OnStartAim(int id) {
     StartCoroutine(FadeIn(id));
 }
 
-void ManAnimation::OnShoot(int id, const std::string& animname) { StartCoroutine(FadeOut(id, animname)); }
+void ManAnimation::OnShoot(int id, const std::string& animname) {
+    StartCoroutine(FadeOut(id, animname));
+}
 
 engine::Coroutine ManAnimation::FadeIn(int id) {
     float weight = 0;

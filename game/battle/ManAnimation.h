@@ -22,13 +22,13 @@ class Player_Bastion;
 class ManAnimation final : public InitObject {
 public:
     engine::Handle<engine::Animator> animator;
-    engine::Handle<Arrowman> arrowMan;  // the archer above when not set
+    engine::Handle<Arrowman> arrowMan;                   // the archer above when not set
     engine::Handle<engine::AimConstraint> IKConstraint;  // may be absent
-    engine::Vector3 offcetVector{0, 1, 0};  // aim offset per degree of elevation
-    engine::Vector3 offcetAngle{0, 0, 0};   // fixed part of the aim offset
-    static const int Idle;                  // animator parameter hash of "Idle"
-    bool isAnim = false;                    // the crew is aiming
-    engine::Handle<engine::GameObject> shield;  // may be absent
+    engine::Vector3 offcetVector{0, 1, 0};               // aim offset per degree of elevation
+    engine::Vector3 offcetAngle{0, 0, 0};                // fixed part of the aim offset
+    static const int Idle;                               // animator parameter hash of "Idle"
+    bool isAnim = false;                                 // the crew is aiming
+    engine::Handle<engine::GameObject> shield;           // may be absent
     ShieldPos inHand;
     ShieldPos inSpine;
     bool haveShield = false;

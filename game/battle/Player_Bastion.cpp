@@ -29,7 +29,9 @@ engine::Vector2 Direction(engine::Vector2 v) {
 }
 }  // namespace
 
-void Player_Bastion::Awake() { RegisterUpdate(); }
+void Player_Bastion::Awake() {
+    RegisterUpdate();
+}
 
 void Player_Bastion::Init() {
     Bastion::Init();
@@ -51,7 +53,9 @@ void Player_Bastion::CheckFinal() {
         if (Bastion* enemy = GameManager::CurrentLevel->Enemy()) enemy->PlayDance();
 }
 
-float Player_Bastion::GetDist() const { return glm::length(startPoint - Pointer()) / sceen * 100.0f; }
+float Player_Bastion::GetDist() const {
+    return glm::length(startPoint - Pointer()) / sceen * 100.0f;
+}
 
 float Player_Bastion::GetForce() const {
     // A template without a sensitivity treats any pull as a full one.
@@ -73,7 +77,9 @@ engine::Vector2 Player_Bastion::GetCurrentForce() const {
     return {x, y};
 }
 
-bool Player_Bastion::IsOverUI() const { return !raycaster || !raycaster(Pointer()); }
+bool Player_Bastion::IsOverUI() const {
+    return !raycaster || !raycaster(Pointer());
+}
 
 void Player_Bastion::UpdateTrajectory(Trajectory& traj) {
     const float x = trajectoryXOffcet != 0 ? trajectoryXOffcet : currentForce.x;
@@ -93,11 +99,14 @@ void Player_Bastion::MoveTrajectoryToCenter() {
     if (count > 0) trajectoryOffcet += sum / static_cast<float>(count);
 }
 
-void Player_Bastion::RemoveLastTrajectory() { lastTrajectory = nullptr; }
+void Player_Bastion::RemoveLastTrajectory() {
+    lastTrajectory = nullptr;
+}
 
 void Player_Bastion::UpdateObject() {
     if (!isActiveAndEnabled() || Locker()) return;
-    if (!GameManager::CurrentLevel || GameManager::CurrentLevel->gameStage != LevelManager::GameStage::Game) return;
+    if (!GameManager::CurrentLevel || GameManager::CurrentLevel->gameStage != LevelManager::GameStage::Game)
+        return;
 
     if (IsThrowed || waitForUntap) {
         if (engine::Input::GetMouseButtonUp(0)) waitForUntap = false;

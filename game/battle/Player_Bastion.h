@@ -16,8 +16,8 @@ public:
     // The UI layer plugs its raycaster in here; without one the pointer is never over the UI.
     static inline UIHitTest UIRaycaster;
 
-    float XOrt = 1;  // weight of the horizontal force, 0..1
-    float YOrt = 1;  // weight of the vertical force, 0..1
+    float XOrt = 1;                             // weight of the horizontal force, 0..1
+    float YOrt = 1;                             // weight of the vertical force, 0..1
     engine::Handle<Trajectory> lastTrajectory;  // previous shot's arc, may be absent
     float trajectoryXOffcet = 0;                // when non-zero the preview's x force
     UIHitTest raycaster;                        // taken from UIRaycaster at each turn start

@@ -4,7 +4,9 @@
 
 #include "engine/core/Time.h"
 
-void SmoothLookAt::Awake() { RegisterUpdate(); }
+void SmoothLookAt::Awake() {
+    RegisterUpdate();
+}
 
 void SmoothLookAt::OnEnable() {
     if (target) pos = target->position();

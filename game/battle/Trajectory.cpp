@@ -15,7 +15,8 @@ void Trajectory::PrepareDots() {
     if (!dotsList.empty() || dotsNumber <= 0) return;
     engine::Transform* holder = dotsParent ? &dotsParent->transform() : &transform();
     if (!dotTemplate.build)
-        engine::Log::Warning("Trajectory " + gameObject().name + ": no dot template, the dots are empty objects");
+        engine::Log::Warning("Trajectory " + gameObject().name +
+                             ": no dot template, the dots are empty objects");
     dotsList.reserve(static_cast<size_t>(dotsNumber));
     float a = dotMaxScale;
     for (int i = 0; i < dotsNumber; ++i) {
@@ -27,7 +28,8 @@ void Trajectory::PrepareDots() {
     }
 }
 
-engine::Vector3 Trajectory::PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied, float t) {
+engine::Vector3 Trajectory::PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
+                                    float t) {
     const float g = glm::length(engine::Physics::gravity);
     return {ballPos.x + forceApplied.x * t, ballPos.y + forceApplied.y * t - 0.5f * g * t * t, ballPos.z};
 }
@@ -35,7 +37,8 @@ engine::Vector3 Trajectory::PointAt(const engine::Vector3& ballPos, const engine
 void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
                             const std::vector<engine::Handle<engine::Transform>>& dots, float spacing) {
     for (size_t i = 0; i < dots.size(); ++i)
-        if (dots[i]) dots[i]->SetPosition(PointAt(ballPos, forceApplied, spacing * static_cast<float>(i + 1)));
+        if (dots[i])
+            dots[i]->SetPosition(PointAt(ballPos, forceApplied, spacing * static_cast<float>(i + 1)));
 }
 
 void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector2& forceApplied) {

@@ -19,8 +19,8 @@ public:
     float dotMinScale = 0;
     float dotMaxScale = 1;
     std::vector<engine::Handle<engine::Transform>> dotsList;  // filled once
-    engine::Vector3 pos{0, 0, 0};  // the last point placed
-    float timeStamp = 0;           // flight time of the last point placed
+    engine::Vector3 pos{0, 0, 0};                             // the last point placed
+    float timeStamp = 0;                                      // flight time of the last point placed
 
     void StartObject() override;
 
@@ -33,5 +33,6 @@ public:
     void Hide();
     const std::vector<engine::Handle<engine::Transform>>& GetDots() const { return dotsList; }
     // The point of the arc at flight time t.
-    static engine::Vector3 PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied, float t);
+    static engine::Vector3 PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
+                                   float t);
 };

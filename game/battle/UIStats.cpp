@@ -16,12 +16,14 @@ void UIStats::Awake() {
 }
 
 void UIStats::StartObject() {
-    if (GameManager::CurrentLevel) bastion = dynamic_cast<Player_Bastion*>(GameManager::CurrentLevel->Player());
+    if (GameManager::CurrentLevel)
+        bastion = dynamic_cast<Player_Bastion*>(GameManager::CurrentLevel->Player());
 }
 
 bool UIStats::ShouldShow() const {
     if (!bastion || bastion->Locker() || !bastion->cliked || bastion->GetWait()) return false;
-    if (!GameManager::CurrentLevel || GameManager::CurrentLevel->turn != LevelManager::Turn::Player) return false;
+    if (!GameManager::CurrentLevel || GameManager::CurrentLevel->turn != LevelManager::Turn::Player)
+        return false;
     if (!CameraFollow::Instance || CameraFollow::Instance->GetMode() != CameraMode::Player) return false;
     return engine::Input::GetMouseButton(0);
 }

@@ -28,10 +28,18 @@ void BattleBFixture::TearDown() {
     game.reset();
 }
 
-LevelManager& BattleBFixture::Level() { return *GameManager::CurrentLevel; }
-Player_Bastion& BattleBFixture::Player() { return *dynamic_cast<Player_Bastion*>(Level().Player()); }
-Enemy_Bastion& BattleBFixture::Enemy() { return *dynamic_cast<Enemy_Bastion*>(Level().Enemy()); }
-CameraFollow& BattleBFixture::Follow() { return *CameraFollow::Instance; }
+LevelManager& BattleBFixture::Level() {
+    return *GameManager::CurrentLevel;
+}
+Player_Bastion& BattleBFixture::Player() {
+    return *dynamic_cast<Player_Bastion*>(Level().Player());
+}
+Enemy_Bastion& BattleBFixture::Enemy() {
+    return *dynamic_cast<Enemy_Bastion*>(Level().Enemy());
+}
+CameraFollow& BattleBFixture::Follow() {
+    return *CameraFollow::Instance;
+}
 
 Arrowman& BattleBFixture::AddArcher(Bastion& bastion, engine::Vector3 position, int health, int arrows) {
     engine::Runtime::BeginBuild();
@@ -65,4 +73,6 @@ void BattleBFixture::Release() {
     engine::Runtime::Step();
 }
 
-void BattleBFixture::Frames(int n) { engine::Runtime::StepFrames(n); }
+void BattleBFixture::Frames(int n) {
+    engine::Runtime::StepFrames(n);
+}

@@ -36,7 +36,9 @@ Trajectory& MakeTrajectory(const std::string& name, int dots) {
     return t;
 }
 
-bool Shown(const Trajectory& t) { return t.dotsParent->activeSelf(); }
+bool Shown(const Trajectory& t) {
+    return t.dotsParent->activeSelf();
+}
 
 class AimTest : public BattleBFixture {
 protected:
@@ -107,7 +109,7 @@ TEST_F(AimTest, WeightsScaleAndTheSignOfMaxForceSetsTheSide) {
 
 TEST_F(AimTest, FirstFrameTakesTheRawForceThenApproachesTheClampedForce) {
     Player_Bastion& p = Player();
-    p.XOrt = 1.5f;             // sideways pulls overshoot maxForce.x
+    p.XOrt = 1.5f;              // sideways pulls overshoot maxForce.x
     p.currentForce = {15, 25};  // the previous shot
     Press({600, 800});
     EXPECT_TRUE(p.cliked);
@@ -229,7 +231,8 @@ TEST_F(AimTest, NoInputWhileLockedDisabledOrOnTheMergeBoard) {
     const Gate gates[] = {
         {"locker", [](AimTest& t, bool on) { t.Player().Locker(on); }},
         {"disabled", [](AimTest& t, bool on) { t.Player().SetEnabled(!on); }},
-        {"merge", [](AimTest& t, bool on) {
+        {"merge",
+         [](AimTest& t, bool on) {
              t.Level().gameStage = on ? LevelManager::GameStage::Merge : LevelManager::GameStage::Game;
          }},
     };

@@ -70,14 +70,16 @@ TEST_P(ReadoutTextTest, ShowsWholeDegreesAndPercent) {
     EXPECT_EQ(force->text, c.force);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReadoutTextTest,
-    ::testing::Values(ReadCase{"Down", {0, 310.5f}, "90°", "50%"}, ReadCase{"Sideways", {621, 0}, "0°", "100%"},
-                      ReadCase{"Diagonal", {300, 400}, "53°", "80%"},
-                      // Slightly above sideways: -0.x degrees truncate to 0, never "-0".
-                      ReadCase{"JustAboveSideways", {600, -5}, "0°", "96%"},
-                      ReadCase{"PushUp", {-100, -600}, "-80°", "97%"}),
-    [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ReadoutTextTest,
+                         ::testing::Values(ReadCase{"Down", {0, 310.5f}, "90°", "50%"},
+                                           ReadCase{"Sideways", {621, 0}, "0°", "100%"},
+                                           ReadCase{"Diagonal", {300, 400}, "53°", "80%"},
+                                           // Slightly above sideways: -0.x degrees truncate to 0, never "-0".
+                                           ReadCase{"JustAboveSideways", {600, -5}, "0°", "96%"},
+                                           ReadCase{"PushUp", {-100, -600}, "-80°", "97%"}),
+                         [](const ::testing::TestParamInfo<ReadCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(ReadoutTest, ShowsOnlyWhileThePlayerDragsInItsOwnView) {
     struct Gate {
@@ -86,8 +88,14 @@ TEST_F(ReadoutTest, ShowsOnlyWhileThePlayerDragsInItsOwnView) {
     };
     const Gate gates[] = {
         {"locker", [](ReadoutTest& t, bool on) { t.Player().Locker(on); }},
-        {"enemy turn", [](ReadoutTest& t, bool on) { t.Level().turn = on ? LevelManager::Turn::Enemy : LevelManager::Turn::Player; }},
-        {"camera mode", [](ReadoutTest& t, bool on) { t.Follow().cameraMode = on ? CameraMode::EnemyArrow : CameraMode::Player; }},
+        {"enemy turn",
+         [](ReadoutTest& t, bool on) {
+             t.Level().turn = on ? LevelManager::Turn::Enemy : LevelManager::Turn::Player;
+         }},
+        {"camera mode",
+         [](ReadoutTest& t, bool on) {
+             t.Follow().cameraMode = on ? CameraMode::EnemyArrow : CameraMode::Player;
+         }},
         {"waiting for untap", [](ReadoutTest& t, bool on) { t.Player().waitForUntap = on; }},
     };
     Press({600, 800});
@@ -133,7 +141,9 @@ protected:
         }
         engine::Runtime::EndBuild();
     }
-    Vector3 Model(int i) const { return display->arrows[static_cast<size_t>(i)]->transform().GetChild(0)->localPosition; }
+    Vector3 Model(int i) const {
+        return display->arrows[static_cast<size_t>(i)]->transform().GetChild(0)->localPosition;
+    }
     Arrowman* man = nullptr;
     DisplayArrows* display = nullptr;
 };

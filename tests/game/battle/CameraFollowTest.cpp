@@ -67,7 +67,7 @@ TEST_F(CameraTest, SecondPlayerRequestDuringTheHoldSwitchesAtOnceAndTheHoldStill
 TEST_F(CameraTest, LeavingTheEnemyViewCutsAHoldShortWithoutFreezingTheCamera) {
     CameraFollow& f = Follow();
     f.SetMode(CameraMode::Arrow);
-    f.SetMode(CameraMode::Player);     // hold starts
+    f.SetMode(CameraMode::Player);      // hold starts
     f.SetMode(CameraMode::EnemyArrow);  // immediate from Arrow
     f.SetMode(CameraMode::Player);      // stops the camera's sequences
     EXPECT_EQ(f.GetMode(), CameraMode::Player);

@@ -92,7 +92,8 @@ TEST_F(TrajectoryTest, MissingDotTemplateFallsBackToEmptyDots) {
     engine::LogCapture log;
     t.PrepareDots();
     ASSERT_EQ(t.GetDots().size(), 3u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Trajectory Trajectory: no dot template, the dots are empty objects"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "Trajectory Trajectory: no dot template, the dots are empty objects"));
 }
 
 // Records a body's position after every physics step.
