@@ -147,11 +147,15 @@ TEST_F(BaloonTest, RiderAlreadyDeadIsLeftAlone) {
 }
 
 TEST_F(BaloonTest, ReleasedBalloonFallsOntoTheFloorAndBursts) {
-    balloon->body->mass = 1;
+    engine::Handle<Baloon> handle(balloon);
     balloon->Init();
-    StepSeconds(3);
+    StepSeconds(2);  // up 0.2, then down 5 onto the floor
+    ASSERT_TRUE(handle);
     EXPECT_TRUE(balloon->isDestroyed);
     EXPECT_TRUE(rider->death);
+    StepSeconds(1.5f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(destroyedEvents, 1);
 }
 
 TEST_F(BaloonTest, BaloonMoveGlidesToItsPoint) {
