@@ -40,10 +40,16 @@ bool IsProjectile(const engine::Collision& collision) {
     if (collision.gameObject && collision.gameObject->GetComponent<Arrow>()) return true;
     return collision.collider && collision.collider->GetComponent<Arrow>();
 }
+
+// The balloon's own passenger and basket are not ground to land on.
+bool IsOwnPart(const engine::Collision& collision, const engine::Transform& self) {
+    if (collision.transform && collision.transform->IsChildOf(self)) return true;
+    return collision.collider && collision.collider->transform().IsChildOf(self);
+}
 }  // namespace
 
 void Baloon::OnCollisionEnter(const engine::Collision& collision) {
-    if (!inited || isDestroyed || IsProjectile(collision)) return;
+    if (!inited || isDestroyed || IsProjectile(collision) || IsOwnPart(collision, transform())) return;
     isDestroyed = true;  // first: a listener below must not land the balloon twice
 
     for (Arrow* stuck : gameObject().GetComponentsInChildren<Arrow>()) {

@@ -158,6 +158,20 @@ TEST_F(BaloonTest, ReleasedBalloonFallsOntoTheFloorAndBursts) {
     EXPECT_EQ(destroyedEvents, 1);
 }
 
+TEST_F(BaloonTest, ItsOwnPassengerIsNoGroundToLandOn) {
+    // A rider with a kinematic body of its own, overlapping the balloon's collider.
+    rider->gameObject().AddComponent<engine::CapsuleCollider>();
+    rider->gameObject().AddComponent<engine::Rigidbody>().isKinematic = true;
+    rider->transform().localPosition = engine::Vector3(0, 0, 0);
+    balloon->body->useGravity = false;
+    game->Step();
+    balloon->Init();
+    StepSeconds(0.5f);
+    EXPECT_FALSE(balloon->isDestroyed);
+    balloon->OnCollisionEnter(ContactWith(*rider));
+    EXPECT_FALSE(balloon->isDestroyed);
+}
+
 TEST_F(BaloonTest, BaloonMoveGlidesToItsPoint) {
     engine::GameObject& point = engine::Runtime::CreateObject("Point");
     point.transform().SetPosition(engine::Vector3(3, 6, -2));
