@@ -1,9 +1,8 @@
 // Frame time of the GL renderer on a battle-sized scene: a few hundred primitives, shadows, fog,
 // trails, a particle burst and labels. Needs a display (xvfb-run works); without one it says so
 // and exits 0.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +55,8 @@ void BuildScene(int primitives) {
                                    PrimitiveType::Cylinder, PrimitiveType::Cone};
     for (int i = 0; i < primitives; ++i) {
         GameObject& o = Runtime::CreateObject("p");
-        o.transform().SetPosition({Random::Range(-20.0f, 20.0f), Random::Range(0.5f, 6.0f), Random::Range(-5.0f, 40.0f)});
+        o.transform().SetPosition(
+            {Random::Range(-20.0f, 20.0f), Random::Range(0.5f, 6.0f), Random::Range(-5.0f, 40.0f)});
         o.transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
         o.transform().localScale = Vector3(Random::Range(0.4f, 1.5f));
         o.AddComponent<MeshRenderer>(types[i % 5], mats[static_cast<size_t>(i) % mats.size()]);
@@ -85,7 +85,9 @@ void BuildScene(int primitives) {
     Runtime::Step();
 }
 
-double Ms(uint64_t ticks) { return static_cast<double>(ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Ms(uint64_t ticks) {
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 void Report(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
@@ -111,7 +113,12 @@ void BM_Render(benchmark::State& state) {
     front->Swap();
     Report(state, ms);
 }
-BENCHMARK(BM_Render)->Args({300, 1})->Args({300, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Render)
+    ->Args({300, 1})
+    ->Args({300, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // A whole frame of the window loop without the game: render, swap, events.
 void BM_FrameWithSwap(benchmark::State& state) {
@@ -143,7 +150,8 @@ BENCHMARK(BM_ReadPixels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-        std::printf("bench_render: no display, skipped (run under xvfb-run or with SDL_VIDEODRIVER=offscreen)\n");
+        std::printf(
+            "bench_render: no display, skipped (run under xvfb-run or with SDL_VIDEODRIVER=offscreen)\n");
         return 0;
     }
     Log::SetQuiet(true);

@@ -17,7 +17,9 @@ std::unique_ptr<AudioBackend> Audio::SetBackend(std::unique_ptr<AudioBackend> ba
     return previous;
 }
 
-AudioBackend& Audio::Backend() { return *Current(); }
+AudioBackend& Audio::Backend() {
+    return *Current();
+}
 
 int SilentAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, float, bool loop) {
     if (!clip || clip->samples.empty()) return 0;

@@ -12,7 +12,8 @@ std::shared_ptr<AudioClip> AudioClip::Synth(const std::string& name, SynthKind k
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     if (sampleRate < 8000 || sampleRate > 192000) {
-        Log::Warning("AudioClip " + name + ": sample rate " + std::to_string(sampleRate) + " replaced by 44100");
+        Log::Warning("AudioClip " + name + ": sample rate " + std::to_string(sampleRate) +
+                     " replaced by 44100");
         sampleRate = 44100;
     }
     clip->sampleRate = sampleRate;

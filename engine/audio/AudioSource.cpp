@@ -5,14 +5,20 @@
 
 namespace engine {
 
-float AudioSource::EffectiveVolume() const { return mute ? 0.0f : Mathf::Clamp01(volume) * Mathf::Clamp01(Audio::volume); }
+float AudioSource::EffectiveVolume() const {
+    return mute ? 0.0f : Mathf::Clamp01(volume) * Mathf::Clamp01(Audio::volume);
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::LateUpdate() {
     const float v = EffectiveVolume();

@@ -15,12 +15,17 @@ std::vector<Camera*>& Camera::Registry() {
     return *cameras;
 }
 
-Camera::Camera() { Registry().push_back(this); }
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::Camera() {
+    Registry().push_back(this);
+}
+Camera::~Camera() {
+    std::erase(Registry(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Registry())
-        if (c->isActiveAndEnabled() && !c->IsDestroying() && c->gameObject().CompareTag("MainCamera")) return c;
+        if (c->isActiveAndEnabled() && !c->IsDestroying() && c->gameObject().CompareTag("MainCamera"))
+            return c;
     return nullptr;
 }
 
@@ -31,9 +36,15 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-int Camera::pixelWidth() const { return std::max(1, targetTexture ? targetTexture->width : Screen::width); }
-int Camera::pixelHeight() const { return std::max(1, targetTexture ? targetTexture->height : Screen::height); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return std::max(1, targetTexture ? targetTexture->width : Screen::width);
+}
+int Camera::pixelHeight() const {
+    return std::max(1, targetTexture ? targetTexture->height : Screen::height);
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Matrix4 Camera::cameraToWorldMatrix() const {
     const Transform& t = transform();
@@ -41,7 +52,9 @@ Matrix4 Camera::cameraToWorldMatrix() const {
     return glm::translate(Matrix4(1.0f), t.position()) * glm::mat4_cast(glm::normalize(t.rotation()));
 }
 
-Matrix4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
+Matrix4 Camera::worldToCameraMatrix() const {
+    return glm::inverse(cameraToWorldMatrix());
+}
 
 Matrix4 Camera::projectionMatrix() const {
     const float fov = Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad;
@@ -60,8 +73,8 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
     const float tanHalf = std::tan(Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad * 0.5f);
     const float z = viewport.z;
-    const Vector4 view((viewport.x * 2.0f - 1.0f) * z * tanHalf * aspect(), (viewport.y * 2.0f - 1.0f) * z * tanHalf,
-                       z, 1.0f);
+    const Vector4 view((viewport.x * 2.0f - 1.0f) * z * tanHalf * aspect(),
+                       (viewport.y * 2.0f - 1.0f) * z * tanHalf, z, 1.0f);
     return Vector3(cameraToWorldMatrix() * view);
 }
 
@@ -87,7 +100,9 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
     return {origin, glm::normalize(far - origin)};
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 void Camera::Render() {
     if (renderHook) renderHook(*this);

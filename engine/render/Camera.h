@@ -30,13 +30,13 @@ public:
     // Every enabled camera on an active object, in creation order.
     static std::vector<Camera*> allCameras();
 
-    int pixelWidth() const;   // target texture width, else Screen::width
+    int pixelWidth() const;  // target texture width, else Screen::width
     int pixelHeight() const;
     float aspect() const;
 
     Matrix4 worldToCameraMatrix() const;  // camera space: +z forward (left-handed)
     Matrix4 cameraToWorldMatrix() const;
-    Matrix4 projectionMatrix() const;     // clip w = camera-space z; NDC z in [-1, 1]
+    Matrix4 projectionMatrix() const;  // clip w = camera-space z; NDC z in [-1, 1]
 
     // Screen points are pixels with the origin at the bottom left and z = the distance in
     // front of the camera along its forward axis.

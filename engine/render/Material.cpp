@@ -68,17 +68,25 @@ float Material::GetFloat(const std::string& property) const {
     return it != floats.end() ? it->second : 0.0f;
 }
 
-void Material::SetFloat(const std::string& property, float value) { floats[Shader::PropertyToID(property)] = value; }
+void Material::SetFloat(const std::string& property, float value) {
+    floats[Shader::PropertyToID(property)] = value;
+}
 
-int MaterialPropertyBlock::Slot(int propertyId) { return Shader::IsMainColor(propertyId) ? BaseColorId() : propertyId; }
+int MaterialPropertyBlock::Slot(int propertyId) {
+    return Shader::IsMainColor(propertyId) ? BaseColorId() : propertyId;
+}
 
-void MaterialPropertyBlock::SetColor(int propertyId, Color value) { colors[Slot(propertyId)] = value; }
+void MaterialPropertyBlock::SetColor(int propertyId, Color value) {
+    colors[Slot(propertyId)] = value;
+}
 
 Color MaterialPropertyBlock::GetColor(int propertyId) const {
     auto it = colors.find(Slot(propertyId));
     return it != colors.end() ? it->second : Color{0, 0, 0, 0};
 }
 
-bool MaterialPropertyBlock::HasColor(int propertyId) const { return colors.count(Slot(propertyId)) > 0; }
+bool MaterialPropertyBlock::HasColor(int propertyId) const {
+    return colors.count(Slot(propertyId)) > 0;
+}
 
 }  // namespace engine

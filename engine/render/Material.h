@@ -21,14 +21,17 @@ class Material final {
 public:
     Material() = default;
     Material(std::string materialName, Color mainColor) : name(std::move(materialName)), color(mainColor) {}
-    static std::shared_ptr<Material> Create(const std::string& materialName, Color mainColor = Color::White());
+    static std::shared_ptr<Material> Create(const std::string& materialName,
+                                            Color mainColor = Color::White());
 
     std::string name;
     Color color = Color::White();
 
     Color GetColor(const std::string& property) const { return GetColor(Shader::PropertyToID(property)); }
     Color GetColor(int propertyId) const;  // an unset property reads as (0, 0, 0, 0)
-    void SetColor(const std::string& property, Color value) { SetColor(Shader::PropertyToID(property), value); }
+    void SetColor(const std::string& property, Color value) {
+        SetColor(Shader::PropertyToID(property), value);
+    }
     void SetColor(int propertyId, Color value);
     bool HasProperty(const std::string& property) const;
     float GetFloat(const std::string& property) const;  // 0 when unset
@@ -42,7 +45,9 @@ private:
 // Per-renderer overrides of material properties; the main colour names share one slot.
 class MaterialPropertyBlock final {
 public:
-    void SetColor(const std::string& property, Color value) { SetColor(Shader::PropertyToID(property), value); }
+    void SetColor(const std::string& property, Color value) {
+        SetColor(Shader::PropertyToID(property), value);
+    }
     void SetColor(int propertyId, Color value);
     Color GetColor(const std::string& property) const { return GetColor(Shader::PropertyToID(property)); }
     Color GetColor(int propertyId) const;  // (0, 0, 0, 0) when not set

@@ -17,7 +17,9 @@ void ParticleEffect::OnDisable() {
     particles.clear();
 }
 
-void ParticleEffect::Update() { Simulate(Time::deltaTime()); }
+void ParticleEffect::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleEffect::Play() {
     playing = true;

@@ -20,9 +20,9 @@ public:
 
     int count = 20;
     Color color = Color::White();
-    float size = 0.2f;      // world units across
-    float speed = 3;        // initial speed, metres per second
-    float lifetime = 1;     // seconds
+    float size = 0.2f;          // world units across
+    float speed = 3;            // initial speed, metres per second
+    float lifetime = 1;         // seconds
     float gravityModifier = 1;  // times 9.81 m/s^2 downwards
     bool playOnAwake = true;    // plays when the object becomes active
     bool looping = false;       // a new burst every `duration` seconds until stopped

@@ -38,7 +38,8 @@ Color Renderer::GetEffectiveColor() const {
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index < 0 || index >= kBlendShapeCount) {
-        Log::Warning("SkinnedMeshRenderer: no blend shape " + std::to_string(index) + " on " + gameObject().name);
+        Log::Warning("SkinnedMeshRenderer: no blend shape " + std::to_string(index) + " on " +
+                     gameObject().name);
         return;
     }
     weights[index] = Mathf::Clamp(weight, 0.0f, 100.0f);

@@ -16,7 +16,8 @@ int HexDigit(char c) {
 
 bool ParseHexColor(const std::string& v, Color& out) {
     std::string s = v;
-    if (!s.empty() && (s.front() == '"' || s.front() == '\'')) s = s.substr(1, s.size() >= 2 ? s.size() - 2 : 0);
+    if (!s.empty() && (s.front() == '"' || s.front() == '\''))
+        s = s.substr(1, s.size() >= 2 ? s.size() - 2 : 0);
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
     float ch[4] = {0, 0, 0, 1};
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
@@ -33,10 +34,10 @@ bool NamedColor(const std::string& v, Color& out) {
         const char* name;
         Color c;
     };
-    static const Named table[] = {{"black", {0, 0, 0, 1}},       {"white", {1, 1, 1, 1}},
-                                  {"red", {1, 0, 0, 1}},         {"green", {0, 1, 0, 1}},
-                                  {"blue", {0, 0, 1, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}},
-                                  {"orange", {1, 0.5f, 0, 1}},   {"grey", {0.5f, 0.5f, 0.5f, 1}}};
+    static const Named table[] = {{"black", {0, 0, 0, 1}},     {"white", {1, 1, 1, 1}},
+                                  {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
+                                  {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+                                  {"orange", {1, 0.5f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
     for (const Named& n : table)
         if (v == n.name) {
             out = n.c;
@@ -56,10 +57,10 @@ bool ParseInt(const std::string& v, int& out) {
 
 // Styling tags we do not draw (<b>, <size=..>, <align=..>) are dropped rather than shown.
 bool IsStyleTag(const std::string& lowerTag) {
-    static const char* const names[] = {"b",     "i",    "u",   "s",         "size",      "align",
-                                        "font",  "mark", "alpha", "sup",     "sub",       "uppercase",
+    static const char* const names[] = {"b",         "i",         "u",      "s",       "size", "align",
+                                        "font",      "mark",      "alpha",  "sup",     "sub",  "uppercase",
                                         "lowercase", "smallcaps", "cspace", "voffset", "nobr", "line-height",
-                                        "style", "color", "sprite"};
+                                        "style",     "color",     "sprite"};
     std::string n = lowerTag;
     if (!n.empty() && n[0] == '/') n.erase(0, 1);
     const size_t eq = n.find('=');

@@ -38,7 +38,9 @@ int TrailRenderer::OldestLive() const {
     return skip;
 }
 
-int TrailRenderer::positionCount() const { return count - OldestLive(); }
+int TrailRenderer::positionCount() const {
+    return count - OldestLive();
+}
 
 const TrailRenderer::Point& TrailRenderer::GetPoint(int i) const {
     const int first = head - count + OldestLive();

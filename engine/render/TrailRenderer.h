@@ -19,7 +19,7 @@ public:
 
     TrailRenderer();
 
-    float time = 0.5f;  // seconds a point lives
+    float time = 0.5f;        // seconds a point lives
     float startWidth = 0.2f;  // at the object
     float endWidth = 0;       // at the oldest point
     Color color = Color::White();

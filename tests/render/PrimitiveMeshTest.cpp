@@ -55,13 +55,14 @@ TEST_P(PrimitiveMeshTest, FacesPointOutwardAndClosedShapesHaveNoHoles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveMeshTest,
-                         ::testing::Values(MeshCase{PrimitiveType::Cube, "cube", true, {0.5f, 0.5f, 0.5f}},
-                                           MeshCase{PrimitiveType::Sphere, "sphere", true, {0.5f, 0.5f, 0.5f}},
-                                           MeshCase{PrimitiveType::Capsule, "capsule", true, {0.5f, 1.0f, 0.5f}},
-                                           MeshCase{PrimitiveType::Cylinder, "cylinder", true, {0.5f, 1.0f, 0.5f}},
-                                           MeshCase{PrimitiveType::Cone, "cone", true, {0.5f, 0.5f, 0.5f}},
-                                           MeshCase{PrimitiveType::Plane, "plane", false, {5, 0, 5}}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, PrimitiveMeshTest,
+    ::testing::Values(MeshCase{PrimitiveType::Cube, "cube", true, {0.5f, 0.5f, 0.5f}},
+                      MeshCase{PrimitiveType::Sphere, "sphere", true, {0.5f, 0.5f, 0.5f}},
+                      MeshCase{PrimitiveType::Capsule, "capsule", true, {0.5f, 1.0f, 0.5f}},
+                      MeshCase{PrimitiveType::Cylinder, "cylinder", true, {0.5f, 1.0f, 0.5f}},
+                      MeshCase{PrimitiveType::Cone, "cone", true, {0.5f, 0.5f, 0.5f}},
+                      MeshCase{PrimitiveType::Plane, "plane", false, {5, 0, 5}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

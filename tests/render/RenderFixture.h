@@ -38,7 +38,8 @@ struct Picture {
     engine::Color At(int x, int y) const {
         x = std::clamp(x, 0, width - 1);
         y = std::clamp(y, 0, height - 1);
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        const uint8_t* p =
+            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
     }
     engine::Color At(const engine::Vector3& screen) const {
@@ -47,14 +48,16 @@ struct Picture {
 };
 
 inline bool Near(const engine::Color& a, const engine::Color& b, float tolerance = 3.0f / 255.0f) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
 }
 
 inline ::testing::AssertionResult Dominant(const engine::Color& c, int channel) {
     const float v[3] = {c.r, c.g, c.b};
     for (int i = 0; i < 3; ++i)
         if (i != channel && !(v[channel] > v[i] + 0.2f))
-            return ::testing::AssertionFailure() << "colour (" << c.r << ", " << c.g << ", " << c.b << ") is not mostly channel " << channel;
+            return ::testing::AssertionFailure() << "colour (" << c.r << ", " << c.g << ", " << c.b
+                                                 << ") is not mostly channel " << channel;
     return ::testing::AssertionSuccess();
 }
 
@@ -83,8 +86,8 @@ protected:
         return p;
     }
 
-    engine::Camera& MakeCamera(const engine::Vector3& pos, const engine::Vector3& lookAt, engine::Color background,
-                               bool main = true) {
+    engine::Camera& MakeCamera(const engine::Vector3& pos, const engine::Vector3& lookAt,
+                               engine::Color background, bool main = true) {
         engine::GameObject& o = engine::Runtime::CreateObject("Camera");
         if (main) o.tag = "MainCamera";
         o.transform().SetPosition(pos);
@@ -94,8 +97,9 @@ protected:
         return cam;
     }
 
-    engine::MeshRenderer& MakePrimitive(const char* name, engine::PrimitiveType type, const engine::Vector3& pos,
-                                        engine::Color color, const engine::Vector3& scale = {1, 1, 1}) {
+    engine::MeshRenderer& MakePrimitive(const char* name, engine::PrimitiveType type,
+                                        const engine::Vector3& pos, engine::Color color,
+                                        const engine::Vector3& scale = {1, 1, 1}) {
         engine::GameObject& o = engine::Runtime::CreateObject(name);
         o.transform().SetPosition(pos);
         o.transform().localScale = scale;

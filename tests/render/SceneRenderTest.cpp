@@ -1,9 +1,8 @@
-#include "tests/render/RenderFixture.h"
-
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/render/RenderFixture.h"
 
 using namespace engine;
 
@@ -128,7 +127,8 @@ TEST_F(SceneTest, FogFadesFarObjectsToTheFogColour) {
     RenderSettings::fogEndDistance = 40;
     const Picture pic = Frame();
     EXPECT_TRUE(Dominant(pic.At(camera->WorldToScreenPoint(nearCube.transform().position())), 0));
-    EXPECT_TRUE(Near(pic.At(camera->WorldToScreenPoint(farCube.transform().position())), RenderSettings::fogColor));
+    EXPECT_TRUE(
+        Near(pic.At(camera->WorldToScreenPoint(farCube.transform().position())), RenderSettings::fogColor));
 }
 
 TEST_F(SceneTest, DeflatedBalloonShrinksTowardItsBase) {
@@ -137,7 +137,8 @@ TEST_F(SceneTest, DeflatedBalloonShrinksTowardItsBase) {
     GameObject& o = Runtime::CreateObject("Balloon");
     o.transform().SetPosition({0, 1, 0});
     o.transform().localScale = {2, 2, 2};
-    auto& balloon = o.AddComponent<SkinnedMeshRenderer>(PrimitiveType::Sphere, Material::Create("b", {0.9f, 0.1f, 0.1f, 1}));
+    auto& balloon = o.AddComponent<SkinnedMeshRenderer>(PrimitiveType::Sphere,
+                                                        Material::Create("b", {0.9f, 0.1f, 0.1f, 1}));
     const Vector3 nearTop = camera->WorldToScreenPoint({0, 1.8f, 0});
     const Vector3 nearBase = camera->WorldToScreenPoint({0, 0.15f, 0});
     Picture full = Frame();

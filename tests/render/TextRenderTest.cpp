@@ -1,8 +1,7 @@
-#include "tests/render/RenderFixture.h"
-
 #include "engine/core/Log.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/gl/TextRenderer.h"
+#include "tests/render/RenderFixture.h"
 
 using namespace engine;
 
@@ -146,7 +145,8 @@ TEST(TextFontTest, MissingFontIsLoggedAndLabelsAreSkipped) {
     LogCapture log;
     EXPECT_FALSE(text.Init());
     TextRenderer::fontOverride.clear();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Text: no DejaVu font found under /usr/share/fonts; labels are not drawn"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Text: no DejaVu font found under /usr/share/fonts; labels are not drawn"));
     text.Draw({}, 100, 100);
     EXPECT_FALSE(text.hasFont());
     EXPECT_FALSE(TextRenderer::FindFont().empty());

@@ -1,6 +1,6 @@
-#include "tests/render/RenderFixture.h"
-
 #include <SDL.h>
+
+#include "tests/render/RenderFixture.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -137,7 +137,7 @@ TEST_F(WindowTest, ScreenshotIsAPngWithTheTopRowFirst) {
     EXPECT_EQ(h, Screen::height);
     const unsigned char* top = img + 4 * (2 * w + 2);
     const unsigned char* bottom = img + 4 * ((h - 3) * w + w / 2);
-    EXPECT_NEAR(top[0], 140, 3);   // the sky at the top
+    EXPECT_NEAR(top[0], 140, 3);           // the sky at the top
     EXPECT_GT(bottom[1], bottom[0] + 50);  // the ground at the bottom
     stbi_image_free(img);
     std::filesystem::remove(path);

@@ -13,7 +13,9 @@ namespace engine {
 namespace {
 constexpr int kChannels = 32;
 
-bool OpenMixer() { return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0; }
+bool OpenMixer() {
+    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Create() {
@@ -37,8 +39,8 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Create() {
     b->deviceChannels = channels;
     Mix_AllocateChannels(kChannels);
     b->channelVoice.assign(kChannels, 0);
-    Log::Info(std::string("Audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ", " +
-              std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels");
+    Log::Info(std::string("Audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
+              ", " + std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels");
     return b;
 }
 
@@ -57,7 +59,9 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const char* SdlAudioBackend::driver() const { return SDL_GetCurrentAudioDriver(); }
+const char* SdlAudioBackend::driver() const {
+    return SDL_GetCurrentAudioDriver();
+}
 
 void SdlAudioBackend::FreeChunk(Converted& c) {
     if (!c.chunk) return;
@@ -84,8 +88,8 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     c.clip = clip;
     c.sampleCount = clip->samples.size();
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, deviceFormat, static_cast<Uint8>(deviceChannels),
-                          deviceRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, deviceFormat,
+                          static_cast<Uint8>(deviceChannels), deviceRate) < 0) {
         Log::Warning("Audio: cannot convert clip " + clip->name + ": " + SDL_GetError());
         return nullptr;
     }
@@ -142,7 +146,8 @@ bool SdlAudioBackend::IsPlaying(int voice) const {
 void SdlAudioBackend::SetVolume(int voice, float volume) {
     for (size_t ch = 0; ch < channelVoice.size(); ++ch)
         if (channelVoice[ch] == voice && voice != 0)
-            Mix_Volume(static_cast<int>(ch), static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+            Mix_Volume(static_cast<int>(ch),
+                       static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 }  // namespace engine

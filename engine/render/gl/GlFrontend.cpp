@@ -25,12 +25,15 @@ float FramePacer::Wait() {
     }
     // A long stall (a breakpoint, a dragged window) does not make the loop race to catch up.
     next = now > next + period ? now + period : next + period;
-    const float dt = last == 0 ? 0.0f : static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+    const float dt =
+        last == 0 ? 0.0f : static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
     last = now;
     return dt;
 }
 
-GlFrontend::~GlFrontend() { Close(); }
+GlFrontend::~GlFrontend() {
+    Close();
+}
 
 bool GlFrontend::Open(int width, int height, const char* title, bool withAudio, bool hidden) {
     if (win.isOpen()) return true;
@@ -46,20 +49,26 @@ bool GlFrontend::Open(int width, int height, const char* title, bool withAudio, 
     return true;
 }
 
-bool GlFrontend::PollEvents() { return win.isOpen() && win.PollEvents(); }
+bool GlFrontend::PollEvents() {
+    return win.isOpen() && win.PollEvents();
+}
 
 void GlFrontend::Render() {
     if (!win.isOpen() || win.minimized()) return;
     scene.Render(win.drawableWidth(), win.drawableHeight());
 }
 
-bool GlFrontend::SaveScreenshot(const std::string& path) { return win.SaveScreenshot(path); }
+bool GlFrontend::SaveScreenshot(const std::string& path) {
+    return win.SaveScreenshot(path);
+}
 
 bool GlFrontend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     return win.ReadPixels(rgba, width, height);
 }
 
-void GlFrontend::Swap() { win.Swap(); }
+void GlFrontend::Swap() {
+    win.Swap();
+}
 
 void GlFrontend::Close() {
     if (audioInstalled) Audio::SetBackend(nullptr);

@@ -66,13 +66,16 @@ PrimitiveMesh Capsule(float r, float band, int slices, int stacks) {
         first.push_back(static_cast<uint16_t>(b.mesh.positions.size()));
         for (int j = 0; j < slices; ++j) {
             const float lon = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
-            b.Vertex({r * std::cos(lat) * std::cos(lon), r * std::sin(lat) + shift, r * std::cos(lat) * std::sin(lon)});
+            b.Vertex({r * std::cos(lat) * std::cos(lon), r * std::sin(lat) + shift,
+                      r * std::cos(lat) * std::sin(lon)});
         }
     }
     const uint16_t north = b.Vertex({0, r + band / 2, 0});
     auto ring = [&](size_t k, int j) { return static_cast<uint16_t>(first[k] + (j % slices)); };
     // Outward from the nearest point of the axis segment, so the band faces sideways.
-    auto outward = [&](const Vector3& mid) { return mid - Vector3(0, Mathf::Clamp(mid.y, -band / 2, band / 2), 0); };
+    auto outward = [&](const Vector3& mid) {
+        return mid - Vector3(0, Mathf::Clamp(mid.y, -band / 2, band / 2), 0);
+    };
     for (int j = 0; j < slices; ++j) {
         const uint16_t a = ring(0, j), c = ring(0, j + 1);
         b.Tri(south, a, c, outward((b.At(south) + b.At(a) + b.At(c)) / 3.0f));
@@ -119,10 +122,12 @@ PrimitiveMesh Plane() {
     // A 10 x 10 grid: big flat triangles light just as well, but a grid keeps the fog and the
     // depth of distant ground smooth.
     for (int i = 0; i <= 10; ++i)
-        for (int j = 0; j <= 10; ++j) b.Vertex({-5.0f + static_cast<float>(i), 0, -5.0f + static_cast<float>(j)});
+        for (int j = 0; j <= 10; ++j)
+            b.Vertex({-5.0f + static_cast<float>(i), 0, -5.0f + static_cast<float>(j)});
     auto at = [](int i, int j) { return static_cast<uint16_t>(i * 11 + j); };
     for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), {0, 1, 0});
+        for (int j = 0; j < 10; ++j)
+            b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), {0, 1, 0});
     return b.mesh;
 }
 
@@ -130,24 +135,36 @@ PrimitiveMesh Plane() {
 
 PrimitiveMesh BuildPrimitive(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Cube: return Cube();
-        case PrimitiveType::Sphere: return Capsule(0.5f, 0, 16, 10);
-        case PrimitiveType::Capsule: return Capsule(0.5f, 1.0f, 16, 10);
-        case PrimitiveType::Cylinder: return Cylinder(0.5f, 2.0f, 0.5f, 16);
-        case PrimitiveType::Cone: return Cylinder(0.5f, 1.0f, 0, 16);
-        case PrimitiveType::Plane: return Plane();
+        case PrimitiveType::Cube:
+            return Cube();
+        case PrimitiveType::Sphere:
+            return Capsule(0.5f, 0, 16, 10);
+        case PrimitiveType::Capsule:
+            return Capsule(0.5f, 1.0f, 16, 10);
+        case PrimitiveType::Cylinder:
+            return Cylinder(0.5f, 2.0f, 0.5f, 16);
+        case PrimitiveType::Cone:
+            return Cylinder(0.5f, 1.0f, 0, 16);
+        case PrimitiveType::Plane:
+            return Plane();
     }
     return Cube();
 }
 
 float PrimitiveBoundingRadius(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Cube: return 0.8661f;
-        case PrimitiveType::Sphere: return 0.5f;
-        case PrimitiveType::Capsule: return 1.0f;
-        case PrimitiveType::Cylinder: return 1.1181f;
-        case PrimitiveType::Cone: return 0.7072f;
-        case PrimitiveType::Plane: return 7.0711f;
+        case PrimitiveType::Cube:
+            return 0.8661f;
+        case PrimitiveType::Sphere:
+            return 0.5f;
+        case PrimitiveType::Capsule:
+            return 1.0f;
+        case PrimitiveType::Cylinder:
+            return 1.1181f;
+        case PrimitiveType::Cone:
+            return 0.7072f;
+        case PrimitiveType::Plane:
+            return 7.0711f;
     }
     return 1;
 }
@@ -155,9 +172,12 @@ float PrimitiveBoundingRadius(PrimitiveType type) {
 float PrimitiveBaseY(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Capsule:
-        case PrimitiveType::Cylinder: return -1.0f;
-        case PrimitiveType::Plane: return 0;
-        default: return -0.5f;
+        case PrimitiveType::Cylinder:
+            return -1.0f;
+        case PrimitiveType::Plane:
+            return 0;
+        default:
+            return -0.5f;
     }
 }
 

@@ -18,6 +18,6 @@ struct PrimitiveMesh {
 
 PrimitiveMesh BuildPrimitive(PrimitiveType type);
 float PrimitiveBoundingRadius(PrimitiveType type);  // about the origin, unit scale
-float PrimitiveBaseY(PrimitiveType type);            // the lowest point, where deflation anchors
+float PrimitiveBaseY(PrimitiveType type);           // the lowest point, where deflation anchors
 
 }  // namespace engine

@@ -150,7 +150,9 @@ void main() {
 constexpr int kShadowSize = 1024;
 constexpr int kPrimitiveCount = 6;
 
-Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vector3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 struct MeshBuffer {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -267,7 +269,9 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
-bool SceneRenderer::ready() const { return impl->ready; }
+bool SceneRenderer::ready() const {
+    return impl->ready;
+}
 
 bool SceneRenderer::Init() {
     Impl& m = *impl;
@@ -309,7 +313,8 @@ bool SceneRenderer::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
     glGenTextures(1, &m.shadowTexture);
@@ -430,8 +435,9 @@ void SceneRenderer::Impl::Gather() {
             }
         }
     }
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const TextLabel* a, const TextLabel* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(labels.begin(), labels.end(), [](const TextLabel* a, const TextLabel* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
 }
 
 bool SceneRenderer::Impl::BindTarget(RenderTexture& rt) {
@@ -459,8 +465,8 @@ bool SceneRenderer::Impl::BindTarget(RenderTexture& rt) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->depth);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("Renderer: render texture " + std::to_string(rt.width) + "x" + std::to_string(rt.height) +
-                       " cannot be drawn into");
+            Log::Error("Renderer: render texture " + std::to_string(rt.width) + "x" +
+                       std::to_string(rt.height) + " cannot be drawn into");
         }
         // The old names go through the queue like a destroyed texture's.
         rt.native = std::shared_ptr<void>(fresh, [](void* p) {
@@ -487,7 +493,8 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
     for (float d : {n, f})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f})
-                corners[k++] = Vector3(toWorld * Vector4(sx * d * tanHalf * cam.aspect(), sy * d * tanHalf, d, 1));
+                corners[k++] =
+                    Vector3(toWorld * Vector4(sx * d * tanHalf * cam.aspect(), sy * d * tanHalf, d, 1));
     Vector3 center(0);
     for (const Vector3& c : corners) center += c / 8.0f;
     float radius = 0;
@@ -503,9 +510,9 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float behind = 60.0f;  // casters between the sun and the covered slice
-    lightViewProj =
-        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind, c.z + radius) *
-        lightRot;
+    lightViewProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                    c.z - radius - behind, c.z + radius) *
+                    lightRot;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -529,7 +536,8 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
         if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
         if (SphereVisible(planes, it.center, it.radius)) visible.push_back(&it);
     }
-    std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+    std::sort(visible.begin(), visible.end(),
+              [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
     stats.shadowCasters += static_cast<int>(visible.size());
     DrawItems(visible, 1, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -553,8 +561,8 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
     // A fresh store each time: the GPU may still read the last one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
     size_t first = 0;
     while (first < list.size()) {
         const int mesh = list[first]->mesh;
@@ -566,7 +574,8 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
         const size_t base = first * sizeof(Instance);
         auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
         for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, model) + c * 16));
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  at(offsetof(Instance, model) + c * 16));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, color)));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(offsetof(Instance, flags)));
         glFrontFace(mirrored ? GL_CW : GL_CCW);
@@ -578,7 +587,8 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
     glBindVertexArray(0);
 }
 
-void SceneRenderer::Impl::DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount) {
+void SceneRenderer::Impl::DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode,
+                                      int vertexCount) {
     if (vertexCount <= 0) return;
     unlit.Use();
     unlit.Set("uViewProj", viewProj);
@@ -707,7 +717,9 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     glDepthMask(GL_FALSE);
     dyn.clear();
     const float now = Time::time();
-    auto vertex = [&](const Vector3& p, const Color& c) { dyn.insert(dyn.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+    auto vertex = [&](const Vector3& p, const Color& c) {
+        dyn.insert(dyn.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    };
     const Vector3 camRight = cam.transform().right(), camUp = cam.transform().up();
     for (const TrailRenderer* t : trails) {
         if (!(cam.cullingMask & (1 << t->gameObject().layer))) continue;
@@ -782,7 +794,8 @@ void SceneRenderer::Render(int screenWidth, int screenHeight) {
     std::vector<Camera*> cameras = Camera::allCameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         // Off-screen pictures first so the screen can show them.
-        if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
+        if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr))
+            return a->targetTexture != nullptr;
         return a->depth < b->depth;
     });
     bool screenDrawn = false;

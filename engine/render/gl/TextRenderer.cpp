@@ -201,7 +201,8 @@ struct TextRenderer::Impl {
             } else if (r.kind == TextRun::Kind::Sprite) {
                 widths.back() += iconAdvance;
             } else {
-                for (size_t i = 0; i < r.text.size();) widths.back() += Glyph(*a, NextCodepoint(r.text, i))->xadvance * scale;
+                for (size_t i = 0; i < r.text.size();)
+                    widths.back() += Glyph(*a, NextCodepoint(r.text, i))->xadvance * scale;
             }
         }
         const float blockHeight = lineHeight * static_cast<float>(widths.size());
@@ -209,9 +210,12 @@ struct TextRenderer::Impl {
         auto lineStart = [&](size_t line) {
             const float w = widths[line];
             switch (label.alignment) {
-                case TextAlignment::Left: return anchor.x;
-                case TextAlignment::Right: return anchor.x - w;
-                default: return anchor.x - w * 0.5f;
+                case TextAlignment::Left:
+                    return anchor.x;
+                case TextAlignment::Right:
+                    return anchor.x - w;
+                default:
+                    return anchor.x - w * 0.5f;
             }
         };
         size_t line = 0;
@@ -274,7 +278,8 @@ std::string TextRenderer::FindFont() {
     for (auto it = fs::recursive_directory_iterator("/usr/share/fonts", ec); !ec && it != fs::end(it);
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind("DejaVu", 0) == 0 && it->path().extension() == ".ttf" && (found.empty() || name < found))
+        if (name.rfind("DejaVu", 0) == 0 && it->path().extension() == ".ttf" &&
+            (found.empty() || name < found))
             found = it->path().string();
     }
     return found;
@@ -291,7 +296,8 @@ bool TextRenderer::Init() {
     }
     std::ifstream in(path, std::ios::binary);
     m.fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (m.fontData.empty() || !stbtt_InitFont(&m.font, m.fontData.data(), stbtt_GetFontOffsetForIndex(m.fontData.data(), 0))) {
+    if (m.fontData.empty() ||
+        !stbtt_InitFont(&m.font, m.fontData.data(), stbtt_GetFontOffsetForIndex(m.fontData.data(), 0))) {
         Log::Error("Text: cannot read the font " + path + "; labels are not drawn");
         m.fontData.clear();
         return false;
@@ -316,7 +322,9 @@ bool TextRenderer::Init() {
     return true;
 }
 
-bool TextRenderer::hasFont() const { return impl->loaded; }
+bool TextRenderer::hasFont() const {
+    return impl->loaded;
+}
 
 void TextRenderer::Release() {
     Impl& m = *impl;
@@ -362,10 +370,12 @@ void TextRenderer::Draw(const std::vector<const TextLabel*>& labels, int screenW
         if (m.quads.empty() || !current) return;
         m.vertices.clear();
         for (const Impl::Quad& q : m.quads) {
-            const float corners[6][4] = {{q.x0, q.y0, q.u0, q.v0}, {q.x1, q.y0, q.u1, q.v0}, {q.x1, q.y1, q.u1, q.v1},
-                                         {q.x0, q.y0, q.u0, q.v0}, {q.x1, q.y1, q.u1, q.v1}, {q.x0, q.y1, q.u0, q.v1}};
+            const float corners[6][4] = {{q.x0, q.y0, q.u0, q.v0}, {q.x1, q.y0, q.u1, q.v0},
+                                         {q.x1, q.y1, q.u1, q.v1}, {q.x0, q.y0, q.u0, q.v0},
+                                         {q.x1, q.y1, q.u1, q.v1}, {q.x0, q.y1, q.u0, q.v1}};
             for (const auto& c : corners)
-                m.vertices.insert(m.vertices.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a, q.kind});
+                m.vertices.insert(m.vertices.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b,
+                                                     q.color.a, q.kind});
         }
         const size_t bytes = m.vertices.size() * sizeof(float);
         if (bytes > m.vboBytes) {
@@ -387,7 +397,8 @@ void TextRenderer::Draw(const std::vector<const TextLabel*>& labels, int screenW
             continue;
         }
         if (current && a != current) {
-            std::vector<Impl::Quad> mine(m.quads.begin() + static_cast<std::ptrdiff_t>(before), m.quads.end());
+            std::vector<Impl::Quad> mine(m.quads.begin() + static_cast<std::ptrdiff_t>(before),
+                                         m.quads.end());
             m.quads.resize(before);
             flush();
             m.quads = std::move(mine);

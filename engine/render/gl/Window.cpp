@@ -24,24 +24,49 @@ bool HasDisplay() {
 
 bool MapKey(SDL_Keycode key, KeyCode& out) {
     switch (key) {
-        case SDLK_c: out = KeyCode::C; return true;
-        case SDLK_r: out = KeyCode::R; return true;
-        case SDLK_n: out = KeyCode::N; return true;
-        case SDLK_p: out = KeyCode::P; return true;
-        case SDLK_SPACE: out = KeyCode::Space; return true;
-        case SDLK_ESCAPE: out = KeyCode::Escape; return true;
-        case SDLK_RETURN: out = KeyCode::Return; return true;
-        case SDLK_F1: out = KeyCode::F1; return true;
-        case SDLK_F2: out = KeyCode::F2; return true;
-        case SDLK_F3: out = KeyCode::F3; return true;
-        case SDLK_F12: out = KeyCode::F12; return true;
-        default: return false;
+        case SDLK_c:
+            out = KeyCode::C;
+            return true;
+        case SDLK_r:
+            out = KeyCode::R;
+            return true;
+        case SDLK_n:
+            out = KeyCode::N;
+            return true;
+        case SDLK_p:
+            out = KeyCode::P;
+            return true;
+        case SDLK_SPACE:
+            out = KeyCode::Space;
+            return true;
+        case SDLK_ESCAPE:
+            out = KeyCode::Escape;
+            return true;
+        case SDLK_RETURN:
+            out = KeyCode::Return;
+            return true;
+        case SDLK_F1:
+            out = KeyCode::F1;
+            return true;
+        case SDLK_F2:
+            out = KeyCode::F2;
+            return true;
+        case SDLK_F3:
+            out = KeyCode::F3;
+            return true;
+        case SDLK_F12:
+            out = KeyCode::F12;
+            return true;
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(int width, int height, const char* title, bool hidden) {
     if (window) return true;
@@ -58,7 +83,8 @@ bool Window::Open(int width, int height, const char* title, bool hidden) {
     }
     const char* wantES = std::getenv("VOLLEY_GLES");
     const bool es = wantES && std::string(wantES) == "1";
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -150,17 +176,22 @@ bool Window::PollEvents() {
     const float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(winH, 1));
     // Window points to drawable pixels, origin at the bottom left.
     auto fromMouse = [&](int x, int y) {
-        return Vector2(static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy);
+        return Vector2(static_cast<float>(x) * sx,
+                       static_cast<float>(Screen::height) - static_cast<float>(y) * sy);
     };
     auto fromFinger = [&](float x, float y) {
-        return Vector2(x * static_cast<float>(Screen::width), (1.0f - y) * static_cast<float>(Screen::height));
+        return Vector2(x * static_cast<float>(Screen::width),
+                       (1.0f - y) * static_cast<float>(Screen::height));
     };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: keepOpen = false; break;
+            case SDL_QUIT:
+                keepOpen = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepOpen = false;
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !isMinimized) {
                     isMinimized = true;
@@ -183,18 +214,27 @@ bool Window::PollEvents() {
                     Input::PointerUp(fromMouse(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove(fromMouse(e.motion.x, e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::PointerMove(fromMouse(e.motion.x, e.motion.y));
                 break;
-            case SDL_FINGERDOWN: Input::PointerDown(fromFinger(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERUP: Input::PointerUp(fromFinger(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERMOTION: Input::PointerMove(fromFinger(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERDOWN:
+                Input::PointerDown(fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                Input::PointerUp(fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                Input::PointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 KeyCode k;
-                if (e.key.repeat == 0 && MapKey(e.key.keysym.sym, k)) Input::KeyEvent(k, e.type == SDL_KEYDOWN);
+                if (e.key.repeat == 0 && MapKey(e.key.keysym.sym, k))
+                    Input::KeyEvent(k, e.type == SDL_KEYDOWN);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return keepOpen;

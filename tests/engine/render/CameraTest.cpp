@@ -50,7 +50,8 @@ std::vector<Vector3> ViewPoints(const Camera& cam) {
 TEST_P(CameraConversionTest, ScreenPointRoundTripsAndItsRayPassesThroughTheWorldPoint) {
     for (const Vector3& p : ViewPoints(*camera)) {
         const Vector3 s = camera->WorldToScreenPoint(p);
-        const float distanceAlongForward = glm::dot(p - camera->transform().position(), camera->transform().forward());
+        const float distanceAlongForward =
+            glm::dot(p - camera->transform().position(), camera->transform().forward());
         EXPECT_NEAR(s.z, distanceAlongForward, 1e-3f * std::max(1.0f, s.z));
         const Vector3 back = camera->ScreenToWorldPoint(s);
         EXPECT_LT(glm::distance(back, p), 1e-3f * std::max(1.0f, s.z)) << GetParam().name;
@@ -60,7 +61,8 @@ TEST_P(CameraConversionTest, ScreenPointRoundTripsAndItsRayPassesThroughTheWorld
         const Vector3 toPoint = p - ray.origin;
         const float along = glm::dot(toPoint, ray.direction);
         EXPECT_GT(along, -1e-3f);
-        EXPECT_LT(glm::length(toPoint - ray.direction * along), 2e-3f * std::max(1.0f, s.z)) << GetParam().name;
+        EXPECT_LT(glm::length(toPoint - ray.direction * along), 2e-3f * std::max(1.0f, s.z))
+            << GetParam().name;
         // The ray starts on the near plane.
         EXPECT_NEAR(glm::dot(ray.origin - camera->transform().position(), camera->transform().forward()),
                     camera->nearClipPlane, 1e-4f);

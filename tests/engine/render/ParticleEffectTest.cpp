@@ -82,7 +82,7 @@ TEST_F(ParticleEffectTest, ActivationPlaysLoopingEmitsAgainAndStopCanClear) {
     p.lifetime = 10;
     p.Play();
     EXPECT_EQ(p.particleCount(), 60);  // a second Play adds a fresh burst
-    Runtime::StepSeconds(0.55f);  // bursts at 0.25 s and 0.5 s
+    Runtime::StepSeconds(0.55f);       // bursts at 0.25 s and 0.5 s
     EXPECT_EQ(p.particleCount(), 120);
     EXPECT_TRUE(p.isEmitting());
     p.Stop();

@@ -47,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RichCase{"VOLLEY", "VOLLEY"}, RichCase{"1.5K<sprite=15>", "1.5K[15]"},
                       RichCase{"<sprite=14> GET", "[14] GET"}, RichCase{"<sprite index=3>", "[3]"},
                       RichCase{"a<color=#ff0000>b</color>c", "a{ff0000}bc"},
-                      RichCase{"<color=#00ff0080>x<color=#0000ff>y</color>z</color>", "{00ff00}x{0000ff}y{00ff00}z"},
+                      RichCase{"<color=#00ff0080>x<color=#0000ff>y</color>z</color>",
+                               "{00ff00}x{0000ff}y{00ff00}z"},
                       RichCase{"</color>x", "x"}, RichCase{"<b>bold</b> <size=40>big</size>", "bold big"},
                       RichCase{"two\nlines", "two|lines"}, RichCase{"a < b > c", "a < b > c"},
-                      RichCase{"<sprite=>x", "x"}, RichCase{"<sprite=abc>", ""}, RichCase{"<3 <unclosed", "<3 <unclosed"},
-                      RichCase{"x <y>", "x <y>"}, RichCase{"", ""}));
+                      RichCase{"<sprite=>x", "x"}, RichCase{"<sprite=abc>", ""},
+                      RichCase{"<3 <unclosed", "<3 <unclosed"}, RichCase{"x <y>", "x <y>"},
+                      RichCase{"", ""}));
 
 }  // namespace
