@@ -17,7 +17,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
-void Baloon::Awake() { RegisterUpdate(); }
+void Baloon::Awake() {
+    RegisterUpdate();
+}
 
 void Baloon::UpdateObject() {
     if (!isActiveAndEnabled() || !inited) return;

@@ -15,7 +15,7 @@ class BombExplosion;
 // and where it comes down it explodes and its archer dies.
 class Baloon final : public InitObject {
 public:
-    engine::Handle<engine::Rigidbody> body;  // kinematic until released
+    engine::Handle<engine::Rigidbody> body;              // kinematic until released
     engine::Handle<engine::SkinnedMeshRenderer> baloon;  // blend shape 0 deflates
     engine::Handle<BombExplosion> explosion;
     engine::Handle<engine::GameObject> particles;  // the burst

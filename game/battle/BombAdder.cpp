@@ -11,7 +11,9 @@ namespace {
 constexpr float kFullCharge = 1.0f - 1e-4f;
 }  // namespace
 
-void BombAdder::Awake() { Instance = this; }
+void BombAdder::Awake() {
+    Instance = this;
+}
 
 void BombAdder::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;

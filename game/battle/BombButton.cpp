@@ -15,7 +15,8 @@ const int BombButton::Active = engine::Animator::StringToHash("Active");
 
 void BombButton::Start() {
     LevelManager* level = GameManager::CurrentLevel.get();
-    if (Bastion* player = level ? level->Player() : nullptr) selector = player->GetComponent<BulletSelector>();
+    if (Bastion* player = level ? level->Player() : nullptr)
+        selector = player->GetComponent<BulletSelector>();
 }
 
 void BombButton::OnDestroy() {

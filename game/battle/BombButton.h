@@ -22,7 +22,7 @@ public:
     static const int Active;  // animator hash of "Active"
 
     BombFillImage image;
-    BombFillImage value;  // shows the charge
+    BombFillImage value;                         // shows the charge
     engine::Handle<engine::Animation> animaion;  // played while a bomb is ready
     engine::Color notActive{1, 0.8078431f, 0, 1};
     engine::Color active{0.3254902f, 0.5019608f, 1, 1};

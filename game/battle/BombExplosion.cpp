@@ -16,7 +16,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
-void BombExplosion::Awake() { explosionLayerMask = engine::LayerMask::GetMask({"Default", "AllArrows", "Enemie"}); }
+void BombExplosion::Awake() {
+    explosionLayerMask = engine::LayerMask::GetMask({"Default", "AllArrows", "Enemie"});
+}
 
 void BombExplosion::Explosion() {
     BastionMans* crew = nullptr;
@@ -71,7 +73,8 @@ void BombExplosion::BuildingsExplosion(BastionMans& mans) {
         if (!hitTransform) continue;
         if (engine::Transform* parent = hitTransform->parent()) {
             if (engine::Transform* building = parent->parent())
-                if (Destroyable* destroyable = building->GetComponent<Destroyable>()) destroyable->Demolish(centre);
+                if (Destroyable* destroyable = building->GetComponent<Destroyable>())
+                    destroyable->Demolish(centre);
         } else if (engine::Rigidbody* body = hitTransform->GetComponent<engine::Rigidbody>()) {
             body->AddExplosionForce(1000, centre, 10);
         }

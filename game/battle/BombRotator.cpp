@@ -5,9 +5,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
-void BombRotator::Awake() { RegisterUpdate(); }
+void BombRotator::Awake() {
+    RegisterUpdate();
+}
 
-void BombRotator::Start() { axis = engine::Random::insideUnitSphere(); }
+void BombRotator::Start() {
+    axis = engine::Random::insideUnitSphere();
+}
 
 void BombRotator::UpdateObject() {
     if (!isActiveAndEnabled()) return;

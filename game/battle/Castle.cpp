@@ -56,7 +56,8 @@ engine::Coroutine Castle::RideOut() {
             const BastionMans::ManList riders = crew->arrowmans;
             for (const engine::Handle<Arrowman>& man : riders)
                 if (man)
-                    if (HorseAnimator* horse = man->GetComponentInChildren<HorseAnimator>()) horse->Play(true);
+                    if (HorseAnimator* horse = man->GetComponentInChildren<HorseAnimator>())
+                        horse->Play(true);
         }
     co_await engine::WaitForSeconds(3.0f);
     OnEnd.Run();
@@ -65,6 +66,7 @@ engine::Coroutine Castle::RideOut() {
 void Castle::MainCanvasActive(bool state) {
     if (!UIManager::Instance) return;
     // Switching the canvas off hides what it draws; its windows and counters keep running.
-    for (engine::TextLabel* label : UIManager::Instance->gameObject().GetComponentsInChildren<engine::TextLabel>(true))
+    for (engine::TextLabel* label :
+         UIManager::Instance->gameObject().GetComponentsInChildren<engine::TextLabel>(true))
         label->SetEnabled(state);
 }

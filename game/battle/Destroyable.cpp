@@ -37,7 +37,8 @@ void Destroyable::Demolish(engine::Vector3 explodePosition) {
         if (o) o->SetActive(false);
 
     // Copied: a listener of OnDestroyLayer may change the layers.
-    const std::vector<engine::Handle<engine::Rigidbody>> parts = layers[static_cast<size_t>(layer)].rigidbodies;
+    const std::vector<engine::Handle<engine::Rigidbody>> parts =
+        layers[static_cast<size_t>(layer)].rigidbodies;
     for (const engine::Handle<engine::Rigidbody>& handle : parts) {
         if (engine::Rigidbody* body = handle.get()) {
             engine::Transform& t = body->transform();
@@ -57,6 +58,10 @@ void Destroyable::Demolish(engine::Vector3 explodePosition) {
     layer += 1;
 }
 
-void Destroyable::ResetBoom() { canBoom = true; }
+void Destroyable::ResetBoom() {
+    canBoom = true;
+}
 
-void Destroyable::SetLayers(std::vector<DestroyableLayers> list) { layers = std::move(list); }
+void Destroyable::SetLayers(std::vector<DestroyableLayers> list) {
+    layers = std::move(list);
+}

@@ -20,14 +20,14 @@ struct DestroyableLayers {
 class Destroyable final : public engine::Component {
 public:
     engine::Handle<engine::GameObject> particles;
-    std::vector<DestroyableLayers> layers;  // outermost first
+    std::vector<DestroyableLayers> layers;                        // outermost first
     std::vector<engine::Handle<engine::MeshRenderer>> renderers;  // the broken pieces
-    bool isRendererOn = true;  // the pieces are the visible model
+    bool isRendererOn = true;                                     // the pieces are the visible model
     engine::Vector3 explosionOffcet{0, 0, 0};
     std::vector<engine::Handle<engine::GameObject>> toDestroy;  // hidden at the first blast
-    Template::Tweaks::Event<> OnDestroyLayer;  // once per part knocked loose
+    Template::Tweaks::Event<> OnDestroyLayer;                   // once per part knocked loose
     bool canBoom = true;
-    int layer = 0;  // the next layer to knock off
+    int layer = 0;                                // the next layer to knock off
     engine::Handle<engine::GameObject> fullMesh;  // intact model until the first blast
 
     void Start() override;

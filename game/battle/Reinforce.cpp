@@ -18,7 +18,8 @@ void Reinforce::Start() {
         transform().SetParent(enemy->persons.get(), true);
     } else {
         // Waves must sit below the enemy bastion so that their archers find its crew.
-        engine::Log::Warning("Reinforce: the enemy bastion has no persons container; waves go under the bastion");
+        engine::Log::Warning(
+            "Reinforce: the enemy bastion has no persons container; waves go under the bastion");
         transform().SetParent(&enemy->transform(), true);
     }
 }
@@ -39,7 +40,8 @@ void Reinforce::CheckReinforce() {
         engine::GameObject& wave = engine::Instantiate(*option.waveTemplate, &transform());
         ReinforceData* data = wave.GetComponentInChildren<ReinforceData>(true);
         if (!data) {
-            engine::Log::Warning("Reinforce: wave \"" + option.waveTemplate->name + "\" has no ReinforceData");
+            engine::Log::Warning("Reinforce: wave \"" + option.waveTemplate->name +
+                                 "\" has no ReinforceData");
             continue;
         }
         if (data->demoAnimator) data->demoAnimator->speed = option.speed;

@@ -13,9 +13,9 @@ class Arrowman;
 // One wave of enemy reinforcements.
 struct ReinforceOption {
     const engine::Template* waveTemplate = nullptr;  // brings its arrival animation
-    int turn = 0;       // the level's enemy-turn count at which the wave comes
-    float speed = 1;    // playback speed of the arrival animation
-    bool isEnded = false;  // the wave has come
+    int turn = 0;                                    // the level's enemy-turn count at which the wave comes
+    float speed = 1;                                 // playback speed of the arrival animation
+    bool isEnded = false;                            // the wave has come
 };
 
 // On a wave's template: its archers and its arrival animation.

@@ -21,13 +21,25 @@ void BattleCFixture::SetUp() {
     ASSERT_TRUE(GameManager::CurrentLevel);
 }
 
-void BattleCFixture::TearDown() { game.reset(); }
+void BattleCFixture::TearDown() {
+    game.reset();
+}
 
-LevelManager& BattleCFixture::Level() { return *GameManager::CurrentLevel; }
-Player_Bastion& BattleCFixture::Player() { return *dynamic_cast<Player_Bastion*>(Level().Player()); }
-Enemy_Bastion& BattleCFixture::Enemy() { return *dynamic_cast<Enemy_Bastion*>(Level().Enemy()); }
-BastionMans& BattleCFixture::EnemyCrew() { return *Enemy().GetMans(); }
-BastionMans& BattleCFixture::PlayerCrew() { return *Player().GetMans(); }
+LevelManager& BattleCFixture::Level() {
+    return *GameManager::CurrentLevel;
+}
+Player_Bastion& BattleCFixture::Player() {
+    return *dynamic_cast<Player_Bastion*>(Level().Player());
+}
+Enemy_Bastion& BattleCFixture::Enemy() {
+    return *dynamic_cast<Enemy_Bastion*>(Level().Enemy());
+}
+BastionMans& BattleCFixture::EnemyCrew() {
+    return *Enemy().GetMans();
+}
+BastionMans& BattleCFixture::PlayerCrew() {
+    return *Player().GetMans();
+}
 
 Arrowman& BattleCFixture::AddArcher(Bastion& bastion, const engine::Vector3& position, int health) {
     engine::GameObject& o = engine::Runtime::CreateObject("Archer", &bastion.transform());
@@ -51,4 +63,6 @@ engine::Rigidbody& BattleCFixture::AddBox(engine::Transform* parent, const engin
     return body;
 }
 
-void BattleCFixture::StepSeconds(float seconds) { engine::Runtime::StepSeconds(seconds); }
+void BattleCFixture::StepSeconds(float seconds) {
+    engine::Runtime::StepSeconds(seconds);
+}

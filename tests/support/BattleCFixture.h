@@ -39,7 +39,9 @@ protected:
     void StepSeconds(float seconds);
 
     // A world point of the test area: clear of the level's ground, towers and bastions.
-    static engine::Vector3 At(float x, float y, float z) { return engine::Vector3(60, 10, 0) + engine::Vector3(x, y, z); }
+    static engine::Vector3 At(float x, float y, float z) {
+        return engine::Vector3(60, 10, 0) + engine::Vector3(x, y, z);
+    }
     static engine::Vector3 At(const engine::Vector3& p) { return At(p.x, p.y, p.z); }
 
     std::unique_ptr<TestGame> game;

@@ -27,7 +27,9 @@ protected:
     BombButton* button = nullptr;
 };
 
-TEST_F(BombButtonTest, StartFindsThePlayerCrewsSelector) { EXPECT_EQ(button->selector.get(), selector); }
+TEST_F(BombButtonTest, StartFindsThePlayerCrewsSelector) {
+    EXPECT_EQ(button->selector.get(), selector);
+}
 
 TEST_F(BombButtonTest, FillFollowsTheChargeSmoothly) {
     BombAdder::Instance->time = 0.5f;

@@ -46,12 +46,12 @@ TEST_P(BombFalloffTest, DamageFallsLinearlyAndRoundsHalfToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BombFalloffTest,
-                         ::testing::Values(FalloffCase{0, 90},      // centre: maxDamage
-                                           FalloffCase{0.5f, 92},   // 7.5 -> 8
-                                           FalloffCase{1, 95},      // half the radius: 5
-                                           FalloffCase{1.5f, 98},   // 2.5 -> 2
-                                           FalloffCase{1.95f, 100}, // 0.25 -> 0
-                                           FalloffCase{2, 100},     // at the radius: nothing
+                         ::testing::Values(FalloffCase{0, 90},       // centre: maxDamage
+                                           FalloffCase{0.5f, 92},    // 7.5 -> 8
+                                           FalloffCase{1, 95},       // half the radius: 5
+                                           FalloffCase{1.5f, 98},    // 2.5 -> 2
+                                           FalloffCase{1.95f, 100},  // 0.25 -> 0
+                                           FalloffCase{2, 100},      // at the radius: nothing
                                            FalloffCase{5, 100}));
 
 TEST_F(BombExplosionTest, BlastRoundingToZeroStillCostsAnArmourHitButOneOutsideDoesNot) {

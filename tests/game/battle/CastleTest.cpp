@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/BastionMans.h"
@@ -15,7 +16,6 @@
 #include "game/battle/MoveHorsePoint.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
-#include "engine/render/TextLabel.h"
 #include "tests/support/BattleCFixture.h"
 
 namespace {
@@ -89,7 +89,8 @@ TEST_F(CastleTest, RideOutTakesEachRiderToItsPlaceThenStopsThemAndEnds) {
     StepSeconds(0.6f);  // past moveDugration - 0.5
     for (const Horseman& m : men) EXPECT_TRUE(Walk(m));
     StepSeconds(0.5f);
-    for (const Horseman& m : men) EXPECT_NEAR(glm::distance(m.rider->transform().position(), m.place), 0, 1e-4f);
+    for (const Horseman& m : men)
+        EXPECT_NEAR(glm::distance(m.rider->transform().position(), m.place), 0, 1e-4f);
     EXPECT_NEAR(castle->door->eulerAngles().y, 270, 0.01f);
     StepSeconds(2.3f);  // 4.4 s into the ride; OnEnd comes 3 s after the riders stopped
     EXPECT_EQ(ends, 0);

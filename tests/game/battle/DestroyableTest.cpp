@@ -31,7 +31,8 @@ protected:
         full = &engine::Runtime::CreateObject("Full", &root.transform());
         full->SetActive(false);
         house->fullMesh = full;
-        piece = &engine::Runtime::CreateObject("Pieces", &root.transform()).AddComponent<engine::MeshRenderer>();
+        piece =
+            &engine::Runtime::CreateObject("Pieces", &root.transform()).AddComponent<engine::MeshRenderer>();
         house->renderers.emplace_back(piece);
         flag = &engine::Runtime::CreateObject("Flag", &root.transform());
         house->toDestroy.emplace_back(flag);

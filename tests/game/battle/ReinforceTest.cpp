@@ -23,20 +23,20 @@ class ReinforceTest : public BattleCFixture {
 protected:
     void SetUp() override {
         BattleCFixture::SetUp();
-        wave = &engine::Templates::Register({"Wave", {}, [](const engine::Template&) -> engine::GameObject& {
-                                                 engine::GameObject& root = engine::Runtime::CreateObject("Wave");
-                                                 ReinforceData& data = root.AddComponent<ReinforceData>();
-                                                 data.demoAnimator = &root.AddComponent<engine::Animator>();
-                                                 for (int i = 0; i < 2; ++i) {
-                                                     engine::GameObject& o =
-                                                         engine::Runtime::CreateObject("Rider", &root.transform());
-                                                     o.AddComponent<ArrowmanData>().health = 5;
-                                                     Arrowman& man = o.AddComponent<Arrowman>();
-                                                     man.autoInit = false;
-                                                     data.arrowmans.emplace_back(&man);
-                                                 }
-                                                 return root;
-                                             }});
+        wave = &engine::Templates::Register(
+            {"Wave", {}, [](const engine::Template&) -> engine::GameObject& {
+                 engine::GameObject& root = engine::Runtime::CreateObject("Wave");
+                 ReinforceData& data = root.AddComponent<ReinforceData>();
+                 data.demoAnimator = &root.AddComponent<engine::Animator>();
+                 for (int i = 0; i < 2; ++i) {
+                     engine::GameObject& o = engine::Runtime::CreateObject("Rider", &root.transform());
+                     o.AddComponent<ArrowmanData>().health = 5;
+                     Arrowman& man = o.AddComponent<Arrowman>();
+                     man.autoInit = false;
+                     data.arrowmans.emplace_back(&man);
+                 }
+                 return root;
+             }});
         persons = &engine::Runtime::CreateObject("Persons", &Enemy().transform());
         Enemy().persons = &persons->transform();
         Enemy().heathDevider = 2;
@@ -46,8 +46,12 @@ protected:
         engine::GameObject& o = engine::Runtime::CreateObject("Reinforce", &Level().transform());
         reinforce = &o.AddComponent<Reinforce>();
     }
-    void AddWave(int turn, float speed = 1) { reinforce->reinforces.push_back(ReinforceOption{wave, turn, speed, false}); }
-    std::vector<ReinforceData*> Waves() const { return reinforce->gameObject().GetComponentsInChildren<ReinforceData>(); }
+    void AddWave(int turn, float speed = 1) {
+        reinforce->reinforces.push_back(ReinforceOption{wave, turn, speed, false});
+    }
+    std::vector<ReinforceData*> Waves() const {
+        return reinforce->gameObject().GetComponentsInChildren<ReinforceData>();
+    }
 
     const engine::Template* wave = nullptr;
     engine::GameObject* persons = nullptr;
@@ -130,7 +134,8 @@ TEST_F(ReinforceTest, WaveWithoutTemplateIsLoggedAndSkipped) {
     game->Step();
     engine::LogCapture log;
     reinforce->CheckReinforce();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Reinforce: a wave for enemy turn 0 has no template"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "Reinforce: a wave for enemy turn 0 has no template"));
     EXPECT_TRUE(reinforce->reinforces[0].isEnded);
     EXPECT_EQ(EnemyCrew().arrowmans.size(), 1u);
 }
