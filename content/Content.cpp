@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/BattleScene.h"
 #include "content/LevelTemplates.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -24,15 +25,6 @@ void RegisterPlayerAndCanvas() {
                                  }});
 }
 
-engine::GameObject& BuildCamera() {
-    engine::GameObject& rig = engine::Runtime::CreateObject("CameraRig");
-    engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera", &rig.transform());
-    cam.tag = "MainCamera";
-    cam.AddComponent<engine::Camera>();
-    rig.AddComponent<CameraFollow>();
-    return rig;
-}
-
 void BuildLoadingScene() {
     engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera");
     cam.tag = "MainCamera";
@@ -46,6 +38,7 @@ void EnsureGameAssets() {
     if (engine::Templates::Find("Player")) return;
     RegisterLevelTemplates();
     RegisterPlayerAndCanvas();
+    RegisterBattleTemplates();
     GameDataObject::GetData(true);
 }
 
@@ -56,7 +49,7 @@ void BuildGameScene() {
     GameManager& gm = manager.AddComponent<GameManager>();
     gm.GameDataAsset = GameDataObject::GetData(true);
     manager.AddComponent<BombAdder>();
-    BuildCamera();
+    BuildBattleScene();
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+#include "content/BastionBuilders.h"
+
+#include "content/Layers.h"
+#include "content/Look.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/battle/BastionMans.h"
+#include "game/battle/BulletSelector.h"
+#include "game/battle/EnemyEndBonus.h"
+#include "game/battle/Enemy_Bastion.h"
+#include "game/battle/Player_Bastion.h"
+#include "game/battle/Trajectory.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+float Fraction(const engine::AssetReader& r, const std::string& field, float fallback) {
+    const float v = r.Float(field, fallback);
+    if (v >= 0 && v <= 1) return v;
+    r.Error(field, "must be between 0 and 1");
+    return fallback;
+}
+
+float Positive(const engine::AssetReader& r, const std::string& field, float fallback) {
+    const float v = r.Float(field, fallback);
+    if (v > 0) return v;
+    r.Error(field, "must be above 0");
+    return fallback;
+}
+
+// Spread and camera settings of a crew (a level's "crew" object); the defaults are the class's.
+BastionMans& AddCrew(engine::GameObject& o, const engine::AssetReader& r, int arrowLayer, bool useCamera) {
+    auto& mans = o.AddComponent<BastionMans>();
+    mans.arrowLayer = arrowLayer;
+    mans.useCamera = r.Bool("useCamera", useCamera);
+    mans.forceOffcet = r.Vec2("forceOffcet", mans.forceOffcet);
+    mans.isAimShoot = r.Bool("isAimShoot", mans.isAimShoot);
+    mans.missingRandomChange = Fraction(r, "missingRandomChange", mans.missingRandomChange);
+    mans.arrowRandomOffcet = Fraction(r, "arrowRandomOffcet", mans.arrowRandomOffcet);
+    mans.overrideRandomArrow = Fraction(r, "overrideRandomArrow", mans.overrideRandomArrow);
+    mans.randomX = r.Float("randomX", mans.randomX);
+    mans.randomY = r.Float("randomY", mans.randomY);
+    mans.bombRandomOffcet = Fraction(r, "bombRandomOffcet", mans.bombRandomOffcet);
+    mans.BombOverrideRandom = Fraction(r, "BombOverrideRandom", mans.BombOverrideRandom);
+    mans.bombRandomX = r.Float("bombRandomX", mans.bombRandomX);
+    mans.bombRandomY = r.Float("bombRandomY", mans.bombRandomY);
+    mans.arrowSpeedSide = r.Float("arrowSpeedSide", mans.arrowSpeedSide);
+    mans.maxSide = r.Float("maxSide", mans.maxSide);
+    return mans;
+}
+
+void ReadDividers(Bastion& b, const engine::AssetReader& r) {
+    b.arrowDevider = Positive(r, "arrowDevider", b.arrowDevider);
+    b.heathDevider = Positive(r, "heathDevider", b.heathDevider);
+    b.trajectoryOffcet = r.Vec3("trajectoryOffcet", Vector3(0, 2, 0));
+}
+
+// The stone body of a bastion with a static collider, so stray arrows stick in it.
+void BuildTower(engine::Transform& parent, const engine::AssetReader& r, const engine::Color& trim) {
+    const engine::AssetReader t = r.Child("tower");
+    const Vector3 size = t.Vec3("size", Vector3(5, 4, 7));
+    const Vector3 at = t.Vec3("position", Vector3(0, 0, 0));
+    engine::GameObject& tower = Shape("Tower", parent, engine::PrimitiveType::Cube,
+                                      at + Vector3(0, size.y * 0.5f, 0), size, t.Colour("colour", Palette::Stone));
+    tower.AddComponent<engine::BoxCollider>();
+    // Battlements in the team's colour make the two sides tell apart at a glance.
+    Shape("Banner", parent, engine::PrimitiveType::Cube, at + Vector3(0, size.y + 0.05f, 0),
+          {size.x + 0.2f, 0.1f, size.z + 0.2f}, trim);
+}
+
+void BuildCrew(const engine::AssetReader& r, Team team, engine::Transform& persons) {
+    const auto entries = r.Array("archers");
+    for (const engine::AssetReader& e : entries) BuildCrewArcher(e, team, persons, {team, false});
+}
+
+}  // namespace
+
+engine::GameObject& BuildFloor(engine::Transform& parent, Vector3 top, Vector3 size, const engine::Color& colour) {
+    engine::GameObject& floor = Shape("Floor", parent, engine::PrimitiveType::Cube,
+                                      top - Vector3(0, size.y * 0.5f, 0), size, colour);
+    auto& body = floor.AddComponent<engine::Rigidbody>();
+    body.isKinematic = true;
+    floor.AddComponent<engine::BoxCollider>();
+    return floor;
+}
+
+engine::GameObject* BuildCrewArcher(const engine::AssetReader& entry, Team team, engine::Transform& parent,
+                                    const ArcherPlacement& place) {
+    const std::string unit = entry.String("unit");
+    const nlohmann::json data = UnitWithChanges(unit, entry);
+    if (data.is_null()) {
+        entry.Error("unit", "names the unit \"" + unit + "\", which is not in " + UnitsFile());
+        return nullptr;
+    }
+    const Vector3 at = entry.Vec3("position", Vector3(0, 0, 0));
+    if (entry.Bool("floor", true) && !place.onHorse)
+        BuildFloor(parent, at, {1.3f, 0.3f, 1.3f}, team == Team::Player ? Palette::Wood : Palette::DarkStone);
+    engine::GameObject& archer = BuildArcher(engine::AssetReader(UnitsFile(), data, "units[" + unit + "]"), place);
+    archer.transform().SetParent(&parent, false);
+    archer.transform().localPosition = at;
+    return &archer;
+}
+
+Trajectory& BuildTrajectory(const std::string& name, engine::Transform& parent, const engine::AssetReader& r,
+                            float alpha) {
+    engine::GameObject& o = engine::Runtime::CreateObject(name, &parent);
+    auto& traj = o.AddComponent<Trajectory>();
+    traj.dotsNumber = r.Int("dotsNumber", 18);
+    if (traj.dotsNumber < 0) {
+        r.Error("dotsNumber", "must not be negative");
+        traj.dotsNumber = 18;
+    }
+    traj.dotSpacing = Positive(r, "dotSpacing", 0.08f);
+    traj.dotMinScale = r.Float("dotMinScale", 0.06f);
+    traj.dotMaxScale = Positive(r, "dotMaxScale", 0.28f);
+    engine::GameObject& dots = engine::Runtime::CreateObject("Dots", &o.transform());
+    traj.dotsParent = &dots;
+    const engine::Color colour{1, 1, 1, alpha};
+    traj.dotTemplate = engine::Template{"Dot", nlohmann::json::object(), [colour](const engine::Template&) -> engine::GameObject& {
+                                            engine::GameObject& dot = engine::Runtime::CreateObject("Dot");
+                                            AddLook(dot, engine::PrimitiveType::Sphere, colour).castShadows = false;
+                                            return dot;
+                                        }};
+    return traj;
+}
+
+Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transform& level) {
+    engine::GameObject& o = engine::Runtime::CreateObject("Player_Bastion", &level);
+    o.transform().localPosition = r.Vec3("position", Vector3(0, 0, 0));
+    auto& bastion = o.AddComponent<Player_Bastion>();
+    bastion.XOrt = Fraction(r, "XOrt", 1.0f);
+    bastion.YOrt = Fraction(r, "YOrt", 0.5f);
+    bastion.maxForce = r.Vec2("maxForce", bastion.maxForce);
+    bastion.minForce = r.Vec2("minForce", bastion.minForce);
+    bastion.forceSence = Positive(r, "forceSence", 30);
+    bastion.minimalAimForce = Fraction(r, "minimalAimForce", bastion.minimalAimForce);
+    bastion.minimumAngle = r.Float("minimumAngle", bastion.minimumAngle);
+    bastion.trajectoryXOffcet = r.Float("trajectoryXOffcet", 0);
+    ReadDividers(bastion, r);
+    o.AddComponent<BulletSelector>();
+    bastion.mans = &AddCrew(o, r.Child("crew"), Layers::ArrowsPlayer, true);
+    bastion.trajectory = &BuildTrajectory("Trajectory", o.transform(), r.Child("trajectory"), 1.0f);
+    bastion.lastTrajectory = &BuildTrajectory("LastTrajectory", o.transform(), r.Child("trajectory"), 0.35f);
+    BuildTower(o.transform(), r, Palette::PlayerTeam);
+    engine::GameObject& persons = engine::Runtime::CreateObject("Persons", &o.transform());
+    bastion.persons = &persons.transform();
+    BuildCrew(r, Team::Player, persons.transform());
+    return bastion;
+}
+
+Enemy_Bastion& BuildEnemyBastion(const engine::AssetReader& r, engine::Transform& level) {
+    engine::GameObject& o = engine::Runtime::CreateObject("Enemy_Bastion", &level);
+    o.transform().localPosition = r.Vec3("position", Vector3(30, 0, 0));
+    auto& bastion = o.AddComponent<Enemy_Bastion>();
+    ReadDividers(bastion, r);
+    const engine::AssetReader opt = r.Child("options");
+    EnemyOptions& e = bastion.options;
+    e.hitChange = opt.Int("hitChange", e.hitChange);
+    if (e.hitChange < 0 || e.hitChange > 100) {
+        opt.Error("hitChange", "must be a percentage (0 to 100)");
+        e.hitChange = 50;
+    }
+    e.missingCount = opt.Int("missingCount", e.missingCount);
+    e.minForward = opt.Float("minForward", e.minForward);
+    e.maxForward = opt.Float("maxForward", e.maxForward);
+    e.minUp = opt.Float("minUp", e.minUp);
+    e.maxUp = opt.Float("maxUp", e.maxUp);
+    const engine::AssetReader miss = r.Child("missings");
+    ::Miss& m = bastion.missings;
+    m.MinMissingMinRange = miss.Vec2("MinMissingMinRange", Vector2(e.maxForward * 0.6f, e.minUp));
+    m.MinMissingMaxRange = miss.Vec2("MinMissingMaxRange", Vector2(e.maxForward * 0.5f, e.maxUp));
+    m.MaxMissingMinRange = miss.Vec2("MaxMissingMinRange", Vector2(e.minForward * 1.3f, e.maxUp));
+    m.MaxMissingMaxRange = miss.Vec2("MaxMissingMaxRange", Vector2(e.minForward * 1.2f, e.maxUp * 1.3f));
+    o.AddComponent<BulletSelector>();
+    o.AddComponent<EnemyEndBonus>();
+    bastion.mans = &AddCrew(o, r.Child("crew"), Layers::AllArrows, true);
+    bastion.trajectory = &BuildTrajectory("Trajectory", o.transform(), engine::AssetReader(r.File(), nlohmann::json{{"dotsNumber", 0}}), 1.0f);
+    // The enemy acts only when its turn comes.
+    bastion.SetEnabled(false);
+    BuildTower(o.transform(), r, Palette::EnemyTeam);
+    engine::GameObject& persons = engine::Runtime::CreateObject("Persons", &o.transform());
+    bastion.persons = &persons.transform();
+    BuildCrew(r, Team::Enemy, persons.transform());
+    return bastion;
+}
+
+}  // namespace content

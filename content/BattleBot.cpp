@@ -1,0 +1,282 @@
+#include "content/BattleBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/geometric.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/Arrowman.h"
+#include "game/battle/BastionMans.h"
+#include "game/battle/BombAdder.h"
+#include "game/battle/BulletSelector.h"
+#include "game/battle/CameraFollow.h"
+#include "game/battle/Player_Bastion.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/UIManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr int kDragFrames = 6;
+
+int HeadShots() {
+    GameDataObject* config = GameManager::GameData;
+    if (!config || !config->main.saves) return 0;
+    return config->main.saves->GetPref(Prefs::HeadShotsCount).AsInt();
+}
+
+Vector2 LaunchAt(float elevationDeg, float a, float b, Vector2 extra, Vector2 minForce, Vector2 maxForce) {
+    const float e = elevationDeg * engine::Mathf::Deg2Rad;
+    const Vector2 pull(engine::Mathf::Clamp(a * std::cos(e), minForce.x, maxForce.x),
+                       engine::Mathf::Clamp(b * std::sin(e), minForce.y, maxForce.y));
+    return pull + extra;
+}
+
+// Height of the flight above `to` when it passes `to`'s x; NaN when it never gets there.
+float MissHeight(Vector3 from, Vector3 to, Vector2 v, float g) {
+    const float dx = to.x - from.x;
+    if (v.x * dx <= 0) return NAN;
+    const float t = dx / v.x;
+    return from.y + v.y * t - 0.5f * g * t * t - to.y;
+}
+
+// Where a living archer is worth aiming: the middle of its body.
+Vector3 AimPoint(const Arrowman& man) {
+    if (const auto* body = man.GetComponent<engine::CapsuleCollider>()) return man.transform().TransformPoint(body->center);
+    return man.transform().position() + Vector3(0, 1, 0);
+}
+
+}  // namespace
+
+float SolveElevation(Vector3 from, Vector3 to, float a, float b, Vector2 extra, float g, float minAngle,
+                     Vector2 minForce, Vector2 maxForce) {
+    const float lo = std::max(minAngle + 0.5f, 1.0f);
+    const float hi = 88.0f;
+    float best = 45;
+    float bestHeight = -INFINITY;
+    float prevAngle = lo;
+    float prev = MissHeight(from, to, LaunchAt(lo, a, b, extra, minForce, maxForce), g);
+    for (float e = lo + 0.25f; e <= hi; e += 0.25f) {
+        const float h = MissHeight(from, to, LaunchAt(e, a, b, extra, minForce, maxForce), g);
+        if (!std::isnan(h) && h > bestHeight) {
+            bestHeight = h;
+            best = e;
+        }
+        if (!std::isnan(prev) && !std::isnan(h) && (prev < 0) != (h < 0)) {
+            // The first crossing going up: the lower arc, or the upper one when the lower is too flat.
+            const bool rising = prev < 0;
+            float l = prevAngle, r = e;
+            for (int i = 0; i < 30; ++i) {
+                const float m = 0.5f * (l + r);
+                const bool below = MissHeight(from, to, LaunchAt(m, a, b, extra, minForce, maxForce), g) < 0;
+                if (below == rising) l = m;
+                else r = m;
+            }
+            return 0.5f * (l + r);
+        }
+        prev = h;
+        prevAngle = e;
+    }
+    return best;
+}
+
+BattleBot::BattleBot(uint32_t seed, BotSkill s) : rng(seed), skill(s) {}
+
+float BattleBot::Normal(float sd) {
+    if (sd <= 0) return 0;
+    return std::normal_distribution<float>(0, sd)(rng);
+}
+
+float BattleBot::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+
+std::optional<BattleBot::LevelReport> BattleBot::TakeReport() {
+    auto r = ready;
+    ready.reset();
+    return r;
+}
+
+void BattleBot::BeginLevel(LevelManager& level) {
+    current = &level;
+    report = LevelReport{};
+    report.name = level.gameObject().name;
+    framesInLevel = 0;
+    headshotsAtStart = HeadShots();
+    drag = Drag{};
+    turnSeen = false;
+    counters = std::make_shared<Counters>();
+    if (Bastion* player = level.Player())
+        if (BastionMans* crew = player->GetMans()) {
+            std::weak_ptr<Counters> c = counters;
+            crew->OnThrowBullet.Add(engine::Listener<Arrow&, int>([c](Arrow&, int) {
+                if (auto p = c.lock()) ++p->arrows;
+            }));
+            crew->OnShoot.Add(engine::Listener<>([c] {
+                if (auto p = c.lock()) ++p->volleys;
+            }));
+        }
+    // The level's start runs in the frame after it was built; the start button comes after.
+    phase = Phase::PressStart;
+    wait = 1;
+}
+
+void BattleBot::AfterFrame() {
+    LevelManager* level = GameManager::CurrentLevel.get();
+    if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !level) {
+        phase = Phase::WaitLevel;
+        return;
+    }
+    if (current.get() != level) BeginLevel(*level);
+    ++framesInLevel;
+
+    switch (phase) {
+        case Phase::WaitLevel: break;
+        case Phase::PressStart:
+            if (--wait > 0) break;
+            // The start button: the player's view, the crews found, the battle one frame later.
+            if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
+            level->InitMans();
+            phase = Phase::StartGame;
+            break;
+        case Phase::StartGame:
+            level->gameStage = LevelManager::GameStage::Game;
+            phase = Phase::Battle;
+            break;
+        case Phase::Battle: Battle(*level); break;
+        case Phase::Ending:
+            if (--wait > 0 || !settleLevelEnd) break;
+            if (!UIManager::Instance) break;
+            if (report.result == Result::Win) {
+                UIManager::Instance->OnNextButtonCalculations();
+                UIManager::Instance->NextLevel();
+            } else {
+                UIManager::Instance->Restart();
+            }
+            phase = Phase::WaitLevel;
+            current = nullptr;
+            break;
+    }
+}
+
+void BattleBot::EndLevel(bool won, bool timedOut) {
+    report.result = won ? Result::Win : Result::Lose;
+    report.timedOut = timedOut;
+    report.frames = framesInLevel;
+    report.turns = counters ? counters->volleys : 0;
+    report.arrows = counters ? counters->arrows : 0;
+    report.headshots = HeadShots() - headshotsAtStart;
+    ready = report;
+    phase = Phase::Ending;
+    // The win window opens two seconds after the win; the buttons are pressed a little later.
+    wait = 150;
+    if (drag.step >= 0) engine::Input::PointerUp(drag.end);
+    drag = Drag{};
+}
+
+void BattleBot::Battle(LevelManager& level) {
+    if (GameManager::GameStage == GameStage::EndWait) {
+        EndLevel(UIManager::Instance && UIManager::Instance->winStarted, false);
+        return;
+    }
+    if (framesInLevel > frameLimit) {
+        engine::Log::Warning("autoplay: level \"" + report.name + "\" ran past " + std::to_string(frameLimit) +
+                             " frames; it counts as lost");
+        if (UIManager::Instance) UIManager::Instance->Loose();
+        EndLevel(false, true);
+        return;
+    }
+    if (drag.step >= 0) {
+        DriveDrag();
+        return;
+    }
+    auto* player = dynamic_cast<Player_Bastion*>(level.Player());
+    const bool myTurn = player && level.turn == LevelManager::Turn::Player && player->enabled() && !player->IsThrowed &&
+                        !player->GetWait() && !player->Locker();
+    if (!myTurn) {
+        turnSeen = false;
+        return;
+    }
+    if (!turnSeen) {
+        turnSeen = true;
+        wait = static_cast<int>(Uniform(static_cast<float>(skill.thinkFramesMin), static_cast<float>(skill.thinkFramesMax)));
+        return;
+    }
+    if (--wait > 0) return;
+    PlanShot(level, *player);
+}
+
+void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
+    Bastion* enemy = level.Enemy();
+    BastionMans* crew = enemy ? enemy->GetMans() : nullptr;
+    std::vector<Arrowman*> living;
+    if (crew)
+        for (const auto& m : crew->arrowmans)
+            if (m) living.push_back(m.get());
+    if (living.empty()) return;
+    Arrowman* target = living[std::uniform_int_distribution<size_t>(0, living.size() - 1)(rng)];
+
+    const float g = glm::length(engine::Physics::gravity);
+    const float a = player.XOrt * std::fabs(player.maxForce.x);
+    const float b = player.YOrt * player.maxForce.y;
+    const Vector2 extra = (player.GetMans() ? player.GetMans()->forceOffcet : Vector2(0)) + Vector2(0.2f, 0);
+    float elevation;
+    if (skill.aimShort) {
+        // Steep and hard into the ground in front of its own tower.
+        elevation = 88;
+    } else {
+        elevation = SolveElevation(player.trajectoryOffcet, AimPoint(*target), a, b, extra, g, player.minimumAngle,
+                                   player.minForce, player.maxForce);
+        elevation += Normal(skill.angleErrorDeg);
+        if (Uniform(0, 1) < skill.blunderChance) elevation += Uniform(0, 1) < 0.5f ? -skill.blunderDeg : skill.blunderDeg;
+    }
+    elevation = engine::Mathf::Clamp(elevation, player.minimumAngle + 0.2f, 89.0f);
+    if (std::getenv("BOT_DEBUG")) {
+        const Vector3 t = AimPoint(*target);
+        std::printf("  aim from %.2f %.2f %.2f to %.2f %.2f %.2f elev %.2f force now %.2f %.2f\n", player.trajectoryOffcet.x,
+                    player.trajectoryOffcet.y, player.trajectoryOffcet.z, t.x, t.y, t.z, elevation, player.currentForce.x, player.currentForce.y);
+    }
+
+    if (skill.useBombs && !skill.aimShort && BombAdder::BombsCount > 0)
+        if (BulletSelector* selector = player.GetComponent<BulletSelector>()) selector->SetBullet(1);
+
+    // A pull a little past full strength, so only the direction sets the flight.
+    const float length = player.forceSence / 100.0f * Player_Bastion::sceen * 1.15f;
+    const float e = elevation * engine::Mathf::Deg2Rad;
+    drag.start = Vector2(static_cast<float>(engine::Screen::width) * 0.62f, static_cast<float>(engine::Screen::height) * 0.55f);
+    drag.end = drag.start - Vector2(std::cos(e), std::sin(e)) * length;
+    drag.step = 0;
+    DriveDrag();
+}
+
+void BattleBot::DriveDrag() {
+    if (drag.step == 0) {
+        engine::Input::PointerDown(drag.start);
+    } else if (drag.step <= kDragFrames) {
+        const float f = static_cast<float>(drag.step) / kDragFrames;
+        engine::Input::PointerMove(drag.start + (drag.end - drag.start) * f);
+    } else if (drag.step >= kDragFrames + skill.holdFrames) {
+        if (std::getenv("BOT_DEBUG"))
+            if (auto* p = dynamic_cast<Player_Bastion*>(GameManager::CurrentLevel->Player()))
+                std::printf("  release force %.2f %.2f k=%.3f angle=%.2f\n", p->currentForce.x, p->currentForce.y, p->GetForce(), p->GetAngle());
+        engine::Input::PointerUp(drag.end);
+        drag = Drag{};
+        return;
+    }
+    ++drag.step;
+}
+
+}  // namespace content

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+class LevelManager;
+class Player_Bastion;
+
+namespace content {
+
+// How well the bot plays.
+struct BotSkill {
+    float angleErrorDeg = 1.6f;  // spread of its elevation, degrees (normal)
+    float blunderChance = 0.12f; // chance that a shot is badly misjudged
+    float blunderDeg = 7;        // how far off a misjudged shot is, degrees either way
+    bool useBombs = true;        // throws a bomb whenever one is ready
+    bool aimShort = false;       // drops every volley in front of its own bastion (to lose)
+    int thinkFramesMin = 20;     // frames from the turn start to the touch
+    int thinkFramesMax = 45;
+    int holdFrames = 95;         // frames the pull is held still before release
+};
+
+// The pull that sends a point from `from` through `to` under gravity `g`, as elevation in
+// degrees, with the full-strength launch velocity (a cos e, b sin e) + `extra`: the lowest arc at
+// or above `minAngle`, else the elevation that comes closest.
+float SolveElevation(engine::Vector3 from, engine::Vector3 to, float a, float b, engine::Vector2 extra, float g,
+                     float minAngle, engine::Vector2 minForce, engine::Vector2 maxForce);
+
+// Plays the battle like a player: presses the start button, and on each player turn drags the
+// pointer (injected input) with a pull solved from the preview's arc plus a human error; when the
+// level ends it settles the end windows the way the buttons do (next level or restart).
+class BattleBot final {
+public:
+    enum class Result { Win, Lose };
+    struct LevelReport {
+        std::string name;
+        Result result = Result::Lose;
+        int turns = 0;      // volleys the player's crew fired
+        int arrows = 0;     // projectiles the player's crew threw
+        int headshots = 0;
+        int frames = 0;
+        bool timedOut = false;
+    };
+
+    BattleBot(uint32_t seed, BotSkill skill);
+
+    bool settleLevelEnd = true;   // press next / restart once a level ended
+    int frameLimit = 60 * 60 * 8; // frames a level may run before it counts as lost
+
+    // Call once after every engine frame.
+    void AfterFrame();
+    // The report of a level that ended since the last call.
+    std::optional<LevelReport> TakeReport();
+    bool InBattle() const { return phase == Phase::Battle; }
+
+private:
+    enum class Phase { WaitLevel, PressStart, StartGame, Battle, Ending };
+    struct Drag {
+        int step = -1;  // -1: none
+        engine::Vector2 start{0, 0};
+        engine::Vector2 end{0, 0};
+    };
+    struct Counters {
+        int arrows = 0;
+        int volleys = 0;
+    };
+
+    void BeginLevel(LevelManager& level);
+    void Battle(LevelManager& level);
+    void PlanShot(LevelManager& level, Player_Bastion& player);
+    void DriveDrag();
+    void EndLevel(bool won, bool timedOut);
+    float Normal(float sd);
+    float Uniform(float lo, float hi);
+
+    std::mt19937 rng;
+    BotSkill skill;
+    Phase phase = Phase::WaitLevel;
+    engine::Handle<LevelManager> current;
+    int wait = 0;
+    int framesInLevel = 0;
+    int headshotsAtStart = 0;
+    Drag drag;
+    bool turnSeen = false;  // the current player turn has been answered
+    std::shared_ptr<Counters> counters;
+    LevelReport report;
+    std::optional<LevelReport> ready;
+};
+
+}  // namespace content

@@ -1,0 +1,170 @@
+#include "content/BattleScene.h"
+
+#include "content/ArcherTemplates.h"
+#include "content/BulletTemplates.h"
+#include "content/Layers.h"
+#include "engine/core/AssetReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/TextLabel.h"
+#include "game/battle/ArrowsPool.h"
+#include "game/battle/ArrowsRemovePool.h"
+#include "game/battle/ArrowsRemover.h"
+#include "game/battle/BombButton.h"
+#include "game/battle/CameraFollow.h"
+#include "game/battle/CameraShake.h"
+#include "game/battle/SelectedBullet.h"
+#include "game/battle/UIStats.h"
+#include "game/flow/Initer.h"
+#include "game/flow/UIManager.h"
+#include "game/services/VibrationsManager.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vector3;
+
+const char* const kModes[] = {"Merge", "Player", "Arrow", "EnemyArrow"};
+
+nlohmann::json SceneAsset() {
+    auto json = engine::Resources::Load("scene");
+    if (!json) {
+        engine::Log::Error(engine::Resources::PathOf("scene") + ": missing or unreadable; the camera uses default views");
+        return nlohmann::json::object();
+    }
+    return *json;
+}
+
+void BuildCameraRig(const engine::AssetReader& r, Initer& initer) {
+    engine::GameObject& rig = engine::Runtime::CreateObject("CameraRig");
+    auto& follow = rig.AddComponent<CameraFollow>();
+    follow.startFOV = r.Float("startFOV", 62);
+    follow.addFOV = r.Float("addFOV", follow.addFOV);
+    follow.addFovSpeed = r.Float("addFovSpeed", follow.addFovSpeed);
+    const engine::AssetReader views = r.Child("views");
+    for (const char* name : kModes) {
+        const engine::AssetReader v = views.Child(name);
+        ModeData m;
+        m.name = name;
+        m.pos = v.Vec3("pos", Vector3(8, 11, -8));
+        m.rot = v.Vec3("rot", Vector3(20, 0, 0));
+        m.offcet = v.Vec3("offcet", m.offcet);
+        m.constantOffcet = v.Vec3("constantOffcet", m.constantOffcet);
+        m.speedAdd = v.Float("speedAdd", m.speedAdd);
+        follow.cameras.push_back(m);
+    }
+    const std::string start = r.String("startMode", "Merge");
+    follow.cameraMode = CameraMode::Merge;
+    for (int i = 0; i < 4; ++i)
+        if (start == kModes[i]) follow.cameraMode = static_cast<CameraMode>(i);
+    rig.transform().SetPosition(follow.cameras[0].pos);
+    rig.transform().SetRotation(engine::Euler(follow.cameras[0].rot));
+
+    engine::GameObject& shake = engine::Runtime::CreateObject("Shake", &rig.transform());
+    shake.AddComponent<CameraShake>();
+    engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera", &shake.transform());
+    cam.tag = "MainCamera";
+    auto& camera = cam.AddComponent<engine::Camera>();
+    camera.fieldOfView = follow.startFOV;
+    follow.camera = &camera;
+
+    engine::GameObject& party = engine::Runtime::CreateObject("WinParticles", &cam.transform());
+    party.transform().localPosition = {0, 2, 8};
+    auto& confetti = party.AddComponent<engine::ParticleEffect>();
+    confetti.count = 80;
+    confetti.color = {1, 0.85f, 0.2f, 1};
+    confetti.looping = true;
+    confetti.gravityModifier = 0.3f;
+    follow.particles = &party;
+    initer.startables.emplace_back(&follow);
+}
+
+engine::GameObject& BuildCanvas() {
+    engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+    auto& initer = canvas.AddComponent<Initer>();
+    auto& ui = canvas.AddComponent<UIManager>();
+    auto window = [&canvas](const std::string& name, const std::string& text) -> engine::GameObject& {
+        engine::GameObject& w = engine::Runtime::CreateObject(name, &canvas.transform());
+        auto& label = w.AddComponent<engine::TextLabel>();
+        label.text = text;
+        label.fontSize = 72;
+        label.screenPosition = {540, 1400};
+        return w;
+    };
+    ui.winUI = &window("WinWindow", "VICTORY");
+    ui.deathUI = &window("LoseWindow", "DEFEAT");
+    engine::GameObject& coins = window("CoinsAdd", "");
+    coins.SetActive(false);
+    ui.coinsAdd = &coins;
+
+    engine::GameObject& stats = engine::Runtime::CreateObject("Stats", &canvas.transform());
+    auto& readout = canvas.AddComponent<UIStats>();
+    readout.statsUI = &stats;
+    auto label = [&stats](const std::string& name, float y) -> engine::TextLabel& {
+        engine::GameObject& o = engine::Runtime::CreateObject(name, &stats.transform());
+        auto& t = o.AddComponent<engine::TextLabel>();
+        t.screenPosition = {540, y};
+        t.fontSize = 48;
+        t.color = engine::Color::White();
+        return t;
+    };
+    readout.angle = &label("Angle", 1900);
+    readout.force = &label("Force", 1820);
+    readout.statsCanvas = stats.GetComponentInChildren<engine::TextLabel>();
+
+    engine::GameObject& bomb = engine::Runtime::CreateObject("BombButton", &canvas.transform());
+    bomb.AddComponent<BombButton>();
+
+    initer.startables.emplace_back(&ui);
+    initer.startables.emplace_back(&readout);
+    return canvas;
+}
+
+}  // namespace
+
+void RegisterBattleTemplates() {
+    RegisterArcherTemplates();
+    RegisterBulletTemplates();
+    engine::Templates::Register({"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});
+}
+
+void BuildBattleScene() {
+    SetupPhysicsLayers();
+    const nlohmann::json scene = SceneAsset();
+    const engine::AssetReader r(engine::Resources::PathOf("scene"), scene);
+
+    engine::GameObject& starter = engine::Runtime::CreateObject("Initer");
+    auto& initer = starter.AddComponent<Initer>();
+    BuildCameraRig(r.Child("camera"), initer);
+
+    const engine::AssetReader lr = r.Child("light");
+    engine::GameObject& sun = engine::Runtime::CreateObject("Directional Light");
+    sun.transform().SetRotation(engine::Euler(lr.Vec3("rotation", Vector3(50, -35, 0))));
+    auto& light = sun.AddComponent<engine::Light>();
+    light.intensity = lr.Float("intensity", 1);
+    light.color = lr.Colour("colour", engine::Color::White());
+
+    // The tables first: the pool makes its stock from them when it wakes.
+    engine::GameObject& bullets = engine::Runtime::CreateObject("SelectedBullet");
+    auto& table = bullets.AddComponent<SelectedBullet>();
+    FillSelectedBullet(table);
+    engine::GameObject& poolObject = engine::Runtime::CreateObject("ArrowsPool");
+    auto& pool = poolObject.AddComponent<ArrowsPool>();
+    pool.bullets = &table;
+    pool.arrowsCount = BulletPoolCount();
+
+    engine::GameObject& removed = engine::Runtime::CreateObject("ArrowsRemovePool");
+    auto& retire = removed.AddComponent<ArrowsRemovePool>();
+    initer.startables.emplace_back(&retire);
+    engine::Runtime::CreateObject("ArrowsRemover").AddComponent<ArrowsRemover>();
+
+    engine::Runtime::CreateObject("VibrationsManager").AddComponent<VibrationsManager>();
+}
+
+}  // namespace content
