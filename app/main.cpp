@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "content/Content.h"
 #include "engine/core/Application.h"
@@ -108,5 +109,6 @@ int main(int argc, char** argv) {
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);
 
+    if (o.autoplay > 0) return RunAutoplay(o);
     return o.headless ? RunHeadless(o) : RunWindow(o);
 }

@@ -2,6 +2,7 @@
 
 #include "content/ArcherTemplates.h"
 #include "content/BastionBuilders.h"
+#include "content/Layers.h"
 #include "content/Look.h"
 #include "content/WaveArrival.h"
 #include "engine/anim/Animator.h"
@@ -114,6 +115,9 @@ void BuildBalloons(const engine::AssetReader& r, Enemy_Bastion& enemy) {
     for (const engine::AssetReader& b : r.Array("balloons")) {
         engine::GameObject& root = engine::Runtime::CreateObject("Balloon", &Persons(enemy));
         root.transform().localPosition = b.Vec3("position", Vector3(0, 10, 0));
+        // On the enemy's layer, so the falling balloon passes its own rider's bones and the crew
+        // below and bursts on the ground, the floors or the tower.
+        root.layer = Layers::Enemie;
         auto& body = root.AddComponent<engine::Rigidbody>();
         body.isKinematic = true;
         body.mass = 1;
