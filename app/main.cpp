@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "content/Content.h"
+#include "content/EndBanner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);
 
-    if (o.autoplay > 0) return RunAutoplay(o);
+    if (o.autoplay > 0) {
+        content::EndBanner::manual = false;  // the bot settles the level ends itself
+        return RunAutoplay(o);
+    }
     return o.headless ? RunHeadless(o) : RunWindow(o);
 }

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/BattleScene.h"
+#include "content/CanvasTemplate.h"
 #include "content/LevelTemplates.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -19,10 +20,7 @@ void RegisterPlayerAndCanvas() {
     engine::Templates::Register({"Player", {}, [](const engine::Template&) -> engine::GameObject& {
                                      return engine::Runtime::CreateObject("Player");
                                  }});
-    // The UI canvas: a placeholder root until the UI layer draws windows.
-    engine::Templates::Register({"Canvas", {}, [](const engine::Template&) -> engine::GameObject& {
-                                     return engine::Runtime::CreateObject("Canvas");
-                                 }});
+    RegisterCanvasTemplate();
 }
 
 void BuildLoadingScene() {
@@ -37,8 +35,9 @@ void BuildLoadingScene() {
 void EnsureGameAssets() {
     if (engine::Templates::Find("Player")) return;
     RegisterLevelTemplates();
-    RegisterPlayerAndCanvas();
     RegisterBattleTemplates();
+    // Last, so its "Canvas" (banners and aim readout) is the one the game spawns.
+    RegisterPlayerAndCanvas();
     GameDataObject::GetData(true);
 }
 
