@@ -97,10 +97,9 @@ void Register(const std::string& file, const nlohmann::json& table) {
             Entry e;
             e.templateName = tr.String("name", std::string(KindName(id)) + std::to_string(types.size()));
             e.cooldown = NonNegative(tr, "cooldown", 0.15f);
-            const nlohmann::json data = tr.Node();
-            const std::string path = idr.File();
-            engine::Templates::Register({e.templateName, data, [path, bomb](const engine::Template& t) -> engine::GameObject& {
-                                             const engine::AssetReader tr2(path, t.data, t.name);
+            const std::string where = "bullets[" + std::to_string(i) + "].types[" + std::to_string(types.size()) + "]";
+            engine::Templates::Register({e.templateName, tr.Node(), [file, where, bomb](const engine::Template& t) -> engine::GameObject& {
+                                             const engine::AssetReader tr2(file, t.data, where);
                                              engine::GameObject& o = bomb ? BuildBomb(tr2) : BuildArrow(tr2);
                                              o.name = t.name;
                                              return o;

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "content/BattleBot.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/battle/Arrowman.h"
+#include "game/battle/ArrowmanData.h"
+#include "game/battle/Baloon.h"
+#include "game/battle/BastionMans.h"
+#include "game/battle/BombAdder.h"
+#include "game/battle/CameraFollow.h"
+#include "game/battle/Castle.h"
+#include "game/battle/Destroyable.h"
+#include "game/battle/Enemy_Bastion.h"
+#include "game/battle/HorseAnimator.h"
+#include "game/battle/Player_Bastion.h"
+#include "game/battle/Reinforce.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "tests/support/RealGame.h"
+
+namespace {
+
+using Bot = content::BattleBot;
+
+BastionMans& Crew(LevelManager& level, bool enemy) { return *(enemy ? level.Enemy() : level.Player())->GetMans(); }
+
+int Living(const BastionMans& crew) {
+    int n = 0;
+    for (const auto& m : crew.arrowmans) n += m && !m->GetData()->isDead ? 1 : 0;
+    return n;
+}
+
+int Pref(RealGame& game, Prefs key) { return game.Saves().GetPref(key).AsInt(); }
+
+}  // namespace
+
+TEST(BattleLevel, ASharpPlayerWinsTheFirstLevelByDraggingAndTheGameMovesOn) {
+    RealGame game(7);
+    LevelManager* level = game.WaitForLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->gameObject().name, "Level1");
+    Bot bot(7, SharpSkill());
+    const auto report = game.Play(bot);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->name, "Level1");
+    EXPECT_EQ(report->result, Bot::Result::Win);
+    EXPECT_FALSE(report->timedOut);
+    EXPECT_GE(report->turns, 1);
+    EXPECT_GE(report->arrows, report->turns);
+    EXPECT_EQ(GameManager::GameStage, GameStage::EndWait);
+    EXPECT_TRUE(Crew(*GameManager::CurrentLevel, true).arrowmans.empty());
+    EXPECT_GT(Living(Crew(*GameManager::CurrentLevel, false)), 0);
+    EXPECT_GE(Pref(game, Prefs::EnemyKilled), 5);  // all five enemy archers
+
+    // The bot then takes the reward and the next button: the next level loads, paid in full.
+    LevelManager* next = nullptr;
+    ASSERT_TRUE(game.PlayUntil(bot, [&] {
+        next = GameManager::CurrentLevel.get();
+        return next && next->gameObject().name == "Level2";
+    }));
+    EXPECT_EQ(Pref(game, Prefs::Level), 1);
+    EXPECT_EQ(Pref(game, Prefs::CompletedLevels), 2);
+    EXPECT_EQ(Pref(game, Prefs::Points), 100);
+}
+
+TEST(BattleLevel, APlayerWhoseVolleysFallShortLosesAndRestartsForHalfTheReward) {
+    RealGame game(3);
+    ASSERT_NE(game.WaitForLevel(), nullptr);
+    content::BotSkill skill;
+    skill.aimShort = true;
+    Bot bot(3, skill);
+    const auto report = game.Play(bot);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->result, Bot::Result::Lose);
+    EXPECT_FALSE(report->timedOut);
+    EXPECT_EQ(report->headshots, 0);
+    EXPECT_TRUE(Crew(*GameManager::CurrentLevel, false).arrowmans.empty());
+    EXPECT_EQ(Living(Crew(*GameManager::CurrentLevel, true)), 5);
+    EXPECT_FLOAT_EQ(GameManager::CurrentLevel->multiply, 0.5f);
+
+    // Restart: the same level again, half its reward paid, no progress.
+    const LevelManager* lost = GameManager::CurrentLevel.get();
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return GameManager::CurrentLevel && GameManager::CurrentLevel.get() != lost; }));
+    EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
+    EXPECT_EQ(Pref(game, Prefs::Level), 0);
+    EXPECT_EQ(Pref(game, Prefs::Points), 50);
+}
+
+TEST(BattleLevel, ABombKnocksTheOuterLayerOffTheBuildingAndItsArchersFall) {
+    RealGame game(5);
+    LevelManager* level = game.StartAt(2);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->gameObject().name, "Level3");
+    auto* building = engine::Runtime::FindObjectOfType<Destroyable>();
+    ASSERT_NE(building, nullptr);
+    ASSERT_EQ(building->layers.size(), 2u);
+    Bot bot(5, SharpSkill());
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return bot.InBattle(); }));
+
+    // Archers whose floor is a plank of the outer layer.
+    std::vector<engine::Handle<Arrowman>> onOuter;
+    for (const auto& m : Crew(*level, true).arrowmans)
+        for (const auto& part : building->layers[0].rigidbodies)
+            if (m && m->floor && m->floor == part) onOuter.push_back(m);
+    ASSERT_EQ(onOuter.size(), 2u);
+
+    // A bomb ready from the first turn, as the bomb tutorial hands one out.
+    BombAdder::Instance->AddBullet();
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return level->turn == LevelManager::Turn::Enemy; }));
+    EXPECT_EQ(Pref(game, Prefs::BombUseCount), 1);
+    EXPECT_EQ(BombAdder::BombsCount, 0);
+    EXPECT_EQ(building->layer, 1);
+    game.Step(2);
+    for (const auto& m : onOuter) EXPECT_TRUE(!m || m->death);
+    for (const auto& part : building->layers[0].rigidbodies) EXPECT_TRUE(part && !part->isKinematic);
+    for (const auto& part : building->layers[1].rigidbodies) EXPECT_TRUE(part && part->isKinematic);
+}
+
+TEST(BattleLevel, ReinforcementWavesJoinTheEnemyCrewAtTheirEnemyTurns) {
+    RealGame game(11);
+    LevelManager* level = game.StartAt(5);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->gameObject().name, "Level6");
+    content::BotSkill skill;
+    skill.aimShort = true;  // nobody on the enemy's side dies, so the crew counts are exact
+    Bot bot(11, skill);
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return bot.InBattle(); }));
+    BastionMans& enemy = Crew(*level, true);
+    EXPECT_EQ(enemy.arrowmans.size(), 3u);
+
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return level->enemyTurns == 1 && level->turn == LevelManager::Turn::Player; }));
+    EXPECT_EQ(enemy.arrowmans.size(), 3u);
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return level->enemyTurns == 2; }));
+    ASSERT_EQ(enemy.arrowmans.size(), 5u);
+    auto* persons = dynamic_cast<Bastion*>(level->Enemy())->persons.get();
+    for (size_t i = 3; i < 5; ++i) {
+        Arrowman* newcomer = enemy.arrowmans[i].get();
+        ASSERT_NE(newcomer, nullptr);
+        EXPECT_TRUE(newcomer->inited);
+        EXPECT_TRUE(newcomer->transform().IsChildOf(*persons));
+        EXPECT_EQ(newcomer->GetData()->level, 6);
+    }
+    // The next turn changes at the same count bring nobody more.
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return level->enemyTurns == 2 && level->turn == LevelManager::Turn::Player; }));
+    EXPECT_EQ(enemy.arrowmans.size(), 5u);
+}
+
+TEST(BattleLevel, HorsemenWaitAtTheGateAndRideToTheirPlacesWhenTheBattleStarts) {
+    RealGame game(2);
+    LevelManager* level = game.StartAt(4);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->gameObject().name, "Level5");
+    game.Step();  // the castle's start puts the riders at the gate
+    auto* castle = engine::Runtime::FindObjectOfType<Castle>();
+    ASSERT_NE(castle, nullptr);
+    ASSERT_EQ(castle->horses.size(), 3u);
+    const engine::Vector3 gate = castle->point->position();
+    for (const auto& h : castle->horses) {
+        ASSERT_TRUE(h);
+        EXPECT_NEAR(h->transform().parent()->position().x, gate.x, 1e-3);
+        EXPECT_TRUE(h->arrowman->isOnHorse);
+    }
+    content::BotSkill skill;
+    skill.aimShort = true;
+    Bot bot(2, skill);
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return bot.InBattle(); }));
+    game.Step(60 * 4);
+    for (size_t i = 0; i < castle->horses.size(); ++i) {
+        const engine::Vector3 at = castle->horses[i]->transform().parent()->position();
+        EXPECT_NEAR(at.x, castle->mansPosses[i].x, 1e-2);
+        EXPECT_NEAR(at.z, castle->mansPosses[i].z, 1e-2);
+    }
+}
+
+TEST(BattleLevel, AReleasedBombBalloonFallsBurstsOnTheCrewAndItsRiderDies) {
+    RealGame game(4);
+    LevelManager* level = game.StartAt(3);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->gameObject().name, "Level4");
+    content::BotSkill skill;
+    skill.aimShort = true;
+    Bot bot(4, skill);
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return bot.InBattle(); }));
+    auto* balloon = engine::Runtime::FindObjectOfType<Baloon>();
+    ASSERT_NE(balloon, nullptr);
+    engine::Handle<Arrowman> rider = balloon->GetComponentInChildren<Arrowman>();
+    ASSERT_TRUE(rider);
+    std::vector<std::pair<engine::Handle<ArrowmanData>, int>> crew;
+    for (const auto& m : Crew(*level, true).arrowmans)
+        if (m && m != rider) crew.emplace_back(m->GetData(), m->GetData()->health);
+
+    balloon->Init();  // what an arrow does to it
+    engine::Handle<Baloon> released = balloon;
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return !released || released->isDestroyed; }, 60 * 6));
+    EXPECT_TRUE(rider->death);
+    EXPECT_EQ(std::count_if(Crew(*level, true).arrowmans.begin(), Crew(*level, true).arrowmans.end(),
+                            [&](const auto& m) { return m == rider; }),
+              0);
+    int hurt = 0;
+    for (const auto& [data, before] : crew) hurt += data && data->health < before ? 1 : 0;
+    EXPECT_GE(hurt, 1);
+    game.Step(60 * 2);
+    EXPECT_FALSE(released);  // gone 1.5 s after the burst
+}

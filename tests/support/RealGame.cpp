@@ -1,0 +1,71 @@
+#include "tests/support/RealGame.h"
+
+#include "content/Content.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "game/save/GameDataLoader.h"
+
+namespace {
+void Clean() {
+    engine::Runtime::Reset();
+    GameDataLoader::ResetForTests();
+    engine::PlayerPrefs::Close();
+    GameManager::GameData = nullptr;
+    GameManager::isTutorial = false;
+    GameManager::completedTutors = {};
+}
+}  // namespace
+
+RealGame::RealGame(unsigned seed) {
+    Clean();
+    engine::DataFolder::SetOverride(dataDir.path);
+    engine::Random::InitState(seed);
+    content::RegisterAll();
+    engine::SceneManager::SetWaitForBackgroundWork(true);
+    engine::SceneManager::LoadScene(content::loadingScene);
+}
+
+RealGame::~RealGame() { Clean(); }
+
+void RealGame::Step(int frames) { engine::Runtime::StepFrames(frames); }
+
+LevelManager* RealGame::WaitForLevel(int maxFrames) {
+    for (int f = 0; f < maxFrames; ++f) {
+        if (engine::SceneManager::ActiveSceneIndex() == GameManager::gameScene && GameManager::CurrentLevel)
+            return GameManager::CurrentLevel.get();
+        Step();
+    }
+    return nullptr;
+}
+
+LevelManager* RealGame::StartAt(int index) {
+    if (!WaitForLevel()) return nullptr;
+    Saves().SetPref(Prefs::Level, PrefValue(index));
+    GameManager::Restart();
+    Step();  // the reload happens at the end of this frame
+    return WaitForLevel();
+}
+
+AbstractSavesDataObject& RealGame::Saves() { return *GameManager::GameData->main.saves; }
+
+std::optional<content::BattleBot::LevelReport> RealGame::Play(content::BattleBot& bot, int maxFrames) {
+    for (int f = 0; f < maxFrames; ++f) {
+        Step();
+        bot.AfterFrame();
+        if (auto r = bot.TakeReport()) return r;
+    }
+    return std::nullopt;
+}
+
+content::BotSkill SharpSkill() {
+    content::BotSkill s;
+    s.angleErrorDeg = 0.2f;
+    s.blunderChance = 0;
+    return s;
+}
