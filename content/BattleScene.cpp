@@ -11,17 +11,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/TextLabel.h"
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/ArrowsRemover.h"
-#include "game/battle/BombButton.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/SelectedBullet.h"
-#include "game/battle/UIStats.h"
 #include "game/flow/Initer.h"
-#include "game/flow/UIManager.h"
 #include "game/services/VibrationsManager.h"
 
 namespace content {
@@ -85,53 +81,11 @@ void BuildCameraRig(const engine::AssetReader& r, Initer& initer) {
     initer.startables.emplace_back(&follow);
 }
 
-engine::GameObject& BuildCanvas() {
-    engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
-    auto& initer = canvas.AddComponent<Initer>();
-    auto& ui = canvas.AddComponent<UIManager>();
-    auto window = [&canvas](const std::string& name, const std::string& text) -> engine::GameObject& {
-        engine::GameObject& w = engine::Runtime::CreateObject(name, &canvas.transform());
-        auto& label = w.AddComponent<engine::TextLabel>();
-        label.text = text;
-        label.fontSize = 72;
-        label.screenPosition = {540, 1400};
-        return w;
-    };
-    ui.winUI = &window("WinWindow", "VICTORY");
-    ui.deathUI = &window("LoseWindow", "DEFEAT");
-    engine::GameObject& coins = window("CoinsAdd", "");
-    coins.SetActive(false);
-    ui.coinsAdd = &coins;
-
-    engine::GameObject& stats = engine::Runtime::CreateObject("Stats", &canvas.transform());
-    auto& readout = canvas.AddComponent<UIStats>();
-    readout.statsUI = &stats;
-    auto label = [&stats](const std::string& name, float y) -> engine::TextLabel& {
-        engine::GameObject& o = engine::Runtime::CreateObject(name, &stats.transform());
-        auto& t = o.AddComponent<engine::TextLabel>();
-        t.screenPosition = {540, y};
-        t.fontSize = 48;
-        t.color = engine::Color::White();
-        return t;
-    };
-    readout.angle = &label("Angle", 1900);
-    readout.force = &label("Force", 1820);
-    readout.statsCanvas = stats.GetComponentInChildren<engine::TextLabel>();
-
-    engine::GameObject& bomb = engine::Runtime::CreateObject("BombButton", &canvas.transform());
-    bomb.AddComponent<BombButton>();
-
-    initer.startables.emplace_back(&ui);
-    initer.startables.emplace_back(&readout);
-    return canvas;
-}
-
 }  // namespace
 
 void RegisterBattleTemplates() {
     RegisterArcherTemplates();
     RegisterBulletTemplates();
-    engine::Templates::Register({"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});
 }
 
 void BuildBattleScene() {

@@ -2,8 +2,8 @@
 
 namespace content {
 
-// Templates the battle builds from assets: archer units (units.json), projectiles
-// (bullets.json) and the UI canvas "Canvas" with the UI manager and the aim readout.
+// Templates the battle builds from assets: archer units (units.json) and projectiles
+// (bullets.json).
 void RegisterBattleTemplates();
 
 // The battle's scene objects, built right after the game manager: physics layers, the camera

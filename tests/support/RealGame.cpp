@@ -1,6 +1,7 @@
 #include "tests/support/RealGame.h"
 
 #include "content/Content.h"
+#include "content/EndBanner.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -25,13 +26,18 @@ void Clean() {
 RealGame::RealGame(unsigned seed) {
     Clean();
     engine::DataFolder::SetOverride(dataDir.path);
+    // The bot presses start and settles the level ends itself, as in --autoplay.
+    content::EndBanner::manual = false;
     engine::Random::InitState(seed);
     content::RegisterAll();
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::SceneManager::LoadScene(content::loadingScene);
 }
 
-RealGame::~RealGame() { Clean(); }
+RealGame::~RealGame() {
+    Clean();
+    content::EndBanner::manual = true;
+}
 
 void RealGame::Step(int frames) { engine::Runtime::StepFrames(frames); }
 
