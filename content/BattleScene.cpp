@@ -37,7 +37,7 @@ nlohmann::json SceneAsset() {
     return *json;
 }
 
-void BuildCameraRig(const engine::AssetReader& r, Initer& initer) {
+void BuildCameraRig(const engine::AssetReader& r, const engine::Color& sky, Initer& initer) {
     engine::GameObject& rig = engine::Runtime::CreateObject("CameraRig");
     auto& follow = rig.AddComponent<CameraFollow>();
     follow.startFOV = r.Float("startFOV", 62);
@@ -68,6 +68,7 @@ void BuildCameraRig(const engine::AssetReader& r, Initer& initer) {
     cam.tag = "MainCamera";
     auto& camera = cam.AddComponent<engine::Camera>();
     camera.fieldOfView = follow.startFOV;
+    camera.backgroundColor = sky;
     follow.camera = &camera;
 
     engine::GameObject& party = engine::Runtime::CreateObject("WinParticles", &cam.transform());
@@ -95,7 +96,7 @@ void BuildBattleScene() {
 
     engine::GameObject& starter = engine::Runtime::CreateObject("Initer");
     auto& initer = starter.AddComponent<Initer>();
-    BuildCameraRig(r.Child("camera"), initer);
+    BuildCameraRig(r.Child("camera"), r.Colour("background", {0.55f, 0.75f, 0.95f, 1}), initer);
 
     const engine::AssetReader lr = r.Child("light");
     engine::GameObject& sun = engine::Runtime::CreateObject("Directional Light");
