@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Application.h"
@@ -244,11 +242,6 @@ void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
         if (Uniform(0, 1) < skill.blunderChance) elevation += Uniform(0, 1) < 0.5f ? -skill.blunderDeg : skill.blunderDeg;
     }
     elevation = engine::Mathf::Clamp(elevation, player.minimumAngle + 0.2f, 89.0f);
-    if (std::getenv("BOT_DEBUG")) {
-        const Vector3 t = AimPoint(*target);
-        std::printf("  aim from %.2f %.2f %.2f to %.2f %.2f %.2f elev %.2f force now %.2f %.2f\n", player.trajectoryOffcet.x,
-                    player.trajectoryOffcet.y, player.trajectoryOffcet.z, t.x, t.y, t.z, elevation, player.currentForce.x, player.currentForce.y);
-    }
 
     if (skill.useBombs && !skill.aimShort && BombAdder::BombsCount > 0)
         if (BulletSelector* selector = player.GetComponent<BulletSelector>()) selector->SetBullet(1);
@@ -269,9 +262,6 @@ void BattleBot::DriveDrag() {
         const float f = static_cast<float>(drag.step) / kDragFrames;
         engine::Input::PointerMove(drag.start + (drag.end - drag.start) * f);
     } else if (drag.step >= kDragFrames + skill.holdFrames) {
-        if (std::getenv("BOT_DEBUG"))
-            if (auto* p = dynamic_cast<Player_Bastion*>(GameManager::CurrentLevel->Player()))
-                std::printf("  release force %.2f %.2f k=%.3f angle=%.2f\n", p->currentForce.x, p->currentForce.y, p->GetForce(), p->GetAngle());
         engine::Input::PointerUp(drag.end);
         drag = Drag{};
         return;

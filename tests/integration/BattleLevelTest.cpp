@@ -208,3 +208,27 @@ TEST(BattleLevel, AReleasedBombBalloonFallsBurstsOnTheCrewAndItsRiderDies) {
     game.Step(60 * 2);
     EXPECT_FALSE(released);  // gone 1.5 s after the burst
 }
+
+TEST(BattleLevel, OnceTheGameIsCompletedEnemiesComeTougherButMissMore) {
+    RealGame game(6);
+    ASSERT_NE(game.WaitForLevel(), nullptr);
+    game.Saves().SetPref(Prefs::GameCompleted, PrefValue(true));
+    LevelManager* level = game.StartAt(0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_FLOAT_EQ(level->rewardCoins, 150);  // 100 and the after-game bonus of 50
+    auto* enemy = dynamic_cast<Enemy_Bastion*>(level->Enemy());
+    ASSERT_NE(enemy, nullptr);
+    const EnemyOptions before = enemy->options;
+    content::BotSkill skill;
+    skill.aimShort = true;
+    Bot bot(6, skill);
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return bot.InBattle(); }));
+    EXPECT_EQ(enemy->options.hitChange, before.hitChange + 10);
+    EXPECT_EQ(enemy->options.missingCount, before.missingCount + 1);
+    ASSERT_EQ(Crew(*level, true).arrowmans.size(), 5u);
+    for (const auto& m : Crew(*level, true).arrowmans) {
+        EXPECT_EQ(m->GetData()->health, 4 + 1);       // Archer2 and the health bonus
+        EXPECT_EQ(m->GetData()->arrowsCount, 2 + 1);  // and the arrow bonus
+    }
+    for (const auto& m : Crew(*level, false).arrowmans) EXPECT_EQ(m->GetData()->health, 4);
+}
