@@ -1,0 +1,96 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/EndBanner.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "game/battle/CameraFollow.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/UIManager.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/RealGame.h"
+
+namespace battle_render {
+
+inline bool LevelUp() { return GameManager::CurrentLevel && UIManager::Instance; }
+
+template <class F>
+bool StepUntil(F done, int limit) {
+    for (int f = 0; f < limit && !done(); ++f) engine::Runtime::Step();
+    return done();
+}
+
+// A person's tap: down one frame, up the next.
+inline void Tap(engine::Vector2 at) {
+    engine::Input::PointerDown(at);
+    engine::Runtime::Step();
+    engine::Input::PointerUp(at);
+    engine::Runtime::Step();
+}
+
+inline engine::Vector2 ScreenMiddle() {
+    return {static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f};
+}
+
+// Whether a drawn pixel is the given surface colour under some light: the per-channel ratios
+// agree with each other (the hue) and their mean is a factor that light and shadow can give.
+inline ::testing::AssertionResult Shaded(const engine::Color& pixel, const engine::Color& albedo,
+                                         float spread = 0.22f) {
+    const float ratio[3] = {pixel.r / std::max(albedo.r, 0.02f), pixel.g / std::max(albedo.g, 0.02f),
+                            pixel.b / std::max(albedo.b, 0.02f)};
+    const float mean = (ratio[0] + ratio[1] + ratio[2]) / 3;
+    bool ok = mean > 0.3f && mean < 1.5f;
+    for (float r : ratio) ok = ok && std::fabs(r - mean) <= spread * mean;
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << pixel.r << ", " << pixel.g << ", " << pixel.b
+                                         << ") is not a shade of (" << albedo.r << ", " << albedo.g << ", "
+                                         << albedo.b << ")";
+}
+
+}  // namespace battle_render
+
+// The shared hidden window with the real game loaded in it.
+class BattleRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        content::EndBanner::manual = true;
+    }
+    void TearDown() override {
+        game.reset();
+        content::EndBanner::manual = true;
+        RenderTest::TearDown();
+    }
+
+    // The real game at the level of the given list index, its canvas up; taps are a person's.
+    void StartGame(unsigned seed, int levelIndex = 0) {
+        game = std::make_unique<RealGame>(seed);
+        content::EndBanner::manual = true;
+        ASSERT_TRUE(levelIndex == 0 ? game->WaitForLevel() : game->StartAt(levelIndex)) << "no level came up";
+        ASSERT_TRUE(battle_render::StepUntil(battle_render::LevelUp, 60)) << "no canvas came up";
+    }
+
+    // Draws the current frame and reads it; also kept as a PNG in $VOLLEY_BATTLE_SHOTS when set.
+    Picture Shot(const std::string& name) {
+        front->Render();
+        Picture p;
+        EXPECT_TRUE(front->ReadPixels(p.rgba, p.width, p.height));
+        if (const char* folder = std::getenv("VOLLEY_BATTLE_SHOTS"))
+            front->SaveScreenshot(std::string(folder) + "/" + name + ".png");
+        front->Swap();
+        return p;
+    }
+
+    static bool OnScreen(const engine::Vector3& s, float margin = 2) {
+        return s.z > 0 && s.x >= margin && s.y >= margin && s.x < static_cast<float>(engine::Screen::width) - margin &&
+               s.y < static_cast<float>(engine::Screen::height) - margin;
+    }
+
+    std::unique_ptr<RealGame> game;
+};
