@@ -103,7 +103,7 @@ engine::GameObject& BuildCanvas() {
     ui.coinsAdd = &coins;
 
     engine::GameObject& start = engine::Runtime::CreateObject("StartHint", &root);
-    ShadowedLabel("StartText", start.transform(), "tap to start", {{0.5f, 0.885f}, 0.03f, Color::White(), 10});
+    ShadowedLabel("StartText", start.transform(), "tap to start", {{0.5f, 0.76f}, 0.03f, Color::White(), 10});
     start.SetActive(false);
 
     auto& banner = canvas.AddComponent<EndBanner>();
