@@ -1,6 +1,24 @@
 #pragma once
+#include <memory>
+
 #include "app/Options.h"
 
-// `--autoplay N`: a bot plays N levels headless and prints one line per level and a summary.
-// The game must have been set up and its first scene requested already. Returns the exit status.
-int RunAutoplay(const Options& o);
+namespace content {
+class BattleBot;
+}
+
+// `--autoplay N`: a bot plays N levels, in the window or headless, and prints one line per level
+// and a summary. Call AfterFrame after every engine frame until it returns false.
+class Autoplay final {
+public:
+    explicit Autoplay(const Options& o);
+    ~Autoplay();
+
+    bool AfterFrame();  // false once N levels were played or the frame budget is spent
+    void PrintSummary();
+
+private:
+    std::unique_ptr<content::BattleBot> bot;
+    int levels = 0, played = 0, wins = 0, losses = 0;
+    long long frame = 0, limit = 0;
+};

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -58,12 +59,18 @@ int RunHeadless(const Options& o) {
     engine::Application::isHeadless = true;
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::Log::SetQuiet(true);
-    const int frames = o.frames >= 0 ? o.frames : 600;
-    Narrator narrator;
-    for (int f = 0; f < frames; ++f) {
+    std::optional<Autoplay> bot;
+    if (o.autoplay > 0) bot.emplace(o);
+    const int frames = o.frames >= 0 ? o.frames : (bot ? -1 : 600);
+    // The bot prints its own lines; a plain run tells the scenes and stages.
+    std::optional<Narrator> narrator;
+    if (!bot) narrator.emplace();
+    for (int f = 0; frames < 0 || f < frames; ++f) {
         engine::Runtime::Step();
-        narrator.AfterFrame();
+        if (bot && !bot->AfterFrame()) break;
+        if (narrator) narrator->AfterFrame();
     }
+    if (bot) bot->PrintSummary();
     Shutdown();
     return 0;
 }
@@ -80,16 +87,21 @@ int RunWindow(const Options& o) {
     const bool stepped = o.frames >= 0 || !o.screenshot.empty();
     if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
     const int frames = o.frames >= 0 ? o.frames : (o.screenshot.empty() ? -1 : 180);
+    // The bot plays in the window too, so a person can watch it.
+    std::optional<Autoplay> bot;
+    if (o.autoplay > 0) bot.emplace(o);
     int status = 0;
     float dt = 1.0f / 60.0f;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         if (!front.PollEvents()) break;
         engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
+        if (bot && !bot->AfterFrame()) break;
         front.Render();
         if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
         front.Swap();
         dt = front.WaitNextFrame();
     }
+    if (bot) bot->PrintSummary();
     Shutdown();
     front.Close();
     return status;
@@ -110,9 +122,6 @@ int main(int argc, char** argv) {
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);
 
-    if (o.autoplay > 0) {
-        content::EndBanner::manual = false;  // the bot settles the level ends itself
-        return RunAutoplay(o);
-    }
+    if (o.autoplay > 0) content::EndBanner::manual = false;  // the bot settles the level ends itself
     return o.headless ? RunHeadless(o) : RunWindow(o);
 }
