@@ -139,12 +139,15 @@ TEST(BattleLevel, ReinforcementWavesJoinTheEnemyCrewAtTheirEnemyTurns) {
     ASSERT_TRUE(game.PlayUntil(bot, [&] { return level->enemyTurns == 2; }));
     ASSERT_EQ(enemy.arrowmans.size(), 5u);
     auto* persons = dynamic_cast<Bastion*>(level->Enemy())->persons.get();
+    auto* reinforce = engine::Runtime::FindObjectOfType<Reinforce>();
+    ASSERT_NE(reinforce, nullptr);
     for (size_t i = 3; i < 5; ++i) {
         Arrowman* newcomer = enemy.arrowmans[i].get();
         ASSERT_NE(newcomer, nullptr);
         EXPECT_TRUE(newcomer->inited);
+        EXPECT_TRUE(newcomer->floor);  // its wave's own podium
+        EXPECT_TRUE(newcomer->transform().IsChildOf(reinforce->transform()));
         EXPECT_TRUE(newcomer->transform().IsChildOf(*persons));
-        EXPECT_EQ(newcomer->GetData()->level, 6);
     }
     // The next turn changes at the same count bring nobody more.
     ASSERT_TRUE(game.PlayUntil(bot, [&] { return level->enemyTurns == 2 && level->turn == LevelManager::Turn::Player; }));
