@@ -5,6 +5,7 @@
 
 #include "content/BattleBot.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/Arrowman.h"
@@ -234,4 +235,19 @@ TEST(BattleLevel, OnceTheGameIsCompletedEnemiesComeTougherButMissMore) {
         EXPECT_EQ(m->GetData()->arrowsCount, 2 + 1);  // and the arrow bonus
     }
     for (const auto& m : Crew(*level, false).arrowmans) EXPECT_EQ(m->GetData()->health, 4);
+}
+
+TEST(BattleLevel, ALevelPastTheBotsFrameLimitEndsAsALossWithALogLine) {
+    RealGame game(8);
+    ASSERT_NE(game.WaitForLevel(), nullptr);
+    Bot bot(8, SharpSkill());
+    bot.frameLimit = 300;  // about two turns
+    engine::LogCapture log;
+    const auto report = game.Play(bot, 1000);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE(report->timedOut);
+    EXPECT_EQ(report->result, Bot::Result::Lose);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "autoplay: level \"Level1\" ran past 300 frames; it counts as lost"));
+    EXPECT_EQ(GameManager::GameStage, GameStage::EndWait);
+    EXPECT_FLOAT_EQ(GameManager::CurrentLevel->multiply, 0.5f);  // ended through the lose path
 }
