@@ -470,8 +470,11 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
     GameObject& o = t.gameObject();
     if (!root && (!o.activeSelf() || o.GetComponent<Rigidbody>())) return;
     if (!root && !FinitePose(t)) return;  // logged by the collider's own refresh
-    for (Collider* c : o.GetComponents<Collider>()) {
-        if (c->isTrigger || !c->enabled()) continue;
+    // Walked in place: this runs for every body every step, a GetComponents list would be garbage.
+    for (const auto& comp : o.Components()) {
+        if (comp->IsDestroying()) continue;
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->isTrigger || !c->enabled()) continue;
         key.push_back(ChildKey{c->serial(), Shape(*c), local, rot, t.lossyScale(), LayerOf(*c)});
         cols.push_back(c);
     }
@@ -479,7 +482,8 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
         CollectSolids(*child, local * LocalMatrix(*child), rot * child->localRotation, false, key, cols);
 }
 
-void PhysicsWorld::BuildBodyShape(BodyState& s, std::vector<ChildKey> key, std::vector<Collider*> cols) {
+void PhysicsWorld::BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key,
+                                  const std::vector<Collider*>& cols) {
     std::vector<std::unique_ptr<btCollisionShape>> leaves;
     std::vector<Vector3> centres;
     std::vector<float> thinnest;
@@ -520,7 +524,7 @@ void PhysicsWorld::BuildBodyShape(BodyState& s, std::vector<ChildKey> key, std::
     s.childLayers.clear();
     for (const ChildKey& k : key) s.childLayers.push_back(k.layer);
     s.colliders.assign(cols.begin(), cols.end());
-    s.key = std::move(key);
+    s.key = key;
     s.built = true;
 }
 
@@ -585,8 +589,11 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
                      std::to_string(rb.mass) + "; using " + std::to_string(kMinMass));
         s.warned = true;
     }
-    std::vector<ChildKey> key;
-    std::vector<Collider*> cols;
+    // Member scratch lists keep their capacity from step to step.
+    std::vector<ChildKey>& key = scratchKey;
+    std::vector<Collider*>& cols = scratchCols;
+    key.clear();
+    cols.clear();
     CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()), Quaternion(1, 0, 0, 0),
                   true, key, cols);
     const bool kinematic = rb.isKinematic;
@@ -602,7 +609,7 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     const bool rebuild = !s.built || key != s.key;
     const bool retype = !s.typed || kinematic != s.kinematic;
     if (rebuild || retype || !(tag == s.tag) || s.epoch != matrixEpoch) RemoveBody(s);
-    if (rebuild) BuildBodyShape(s, std::move(key), std::move(cols));
+    if (rebuild) BuildBodyShape(s, key, cols);
     if (rebuild || retype || mass != s.appliedMass) ApplyMass(s, kinematic, mass, retype && s.typed);
     s.tag = tag;
     if (!kinematic) {

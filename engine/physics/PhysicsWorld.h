@@ -134,7 +134,7 @@ private:
     void RefreshSingle(Collider& c);
     ColliderState& StateOf(Collider& c);
     BodyState& StateOf(Rigidbody& rb);
-    void BuildBodyShape(BodyState& s, std::vector<ChildKey> key, std::vector<Collider*> cols);
+    void BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key, const std::vector<Collider*>& cols);
     void ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped);
     void AddBody(BodyState& s);
     void RemoveBody(BodyState& s);
@@ -172,6 +172,8 @@ private:
     };
     std::map<PairKey, bool> touching;  // pairs touching after the last step
     std::vector<PendingContact> pending;
+    std::vector<ChildKey> scratchKey;  // Refresh's lists of a body's solid colliders
+    std::vector<Collider*> scratchCols;
 };
 
 }  // namespace engine
