@@ -704,22 +704,25 @@ void PhysicsWorld::SyncForQuery() {
 }
 
 void PhysicsWorld::WriteBack() {
-    std::vector<std::pair<int, BodyState*>> moving;
+    std::vector<MovingBody>& moving = scratchMoving;
+    moving.clear();
     for (Rigidbody* rb : bodies) {
         BodyState& s = StateOf(*rb);
-        if (s.inWorld && !s.kinematic) moving.emplace_back(Depth(rb->transform()), &s);
+        if (s.inWorld && !s.kinematic) moving.push_back(MovingBody{Depth(rb->transform()), moving.size(), &s});
     }
-    // Parents first, so a child's world pose is written against its parent's new one.
-    std::stable_sort(moving.begin(), moving.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [depth, s] : moving) {
+    // Parents first, so a child's world pose is written against its parent's new one; equal depths
+    // keep registration order (a plain sort on both keys, stable_sort would take a buffer).
+    std::sort(moving.begin(), moving.end(), [](const MovingBody& a, const MovingBody& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    for (auto& [depth, order, s] : moving) {
         const btTransform& pose = s->body->getWorldTransform();
         const Quaternion r = Gl(pose.getRotation());
         Transform& t = s->owner->transform();
         t.SetPosition(Gl(pose.getOrigin()) - r * s->com);
         t.SetRotation(r);
     }
-    for (auto& [depth, s] : moving) {
+    for (auto& [depth, order, s] : moving) {
         const Transform& t = s->owner->transform();
         s->readPos = t.position();
         s->readRot = t.rotation();

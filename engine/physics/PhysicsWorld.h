@@ -174,6 +174,13 @@ private:
     std::vector<PendingContact> pending;
     std::vector<ChildKey> scratchKey;  // Refresh's lists of a body's solid colliders
     std::vector<Collider*> scratchCols;
+    // Per-step lists kept as members so they keep their capacity.
+    struct MovingBody {
+        int depth = 0;
+        size_t order = 0;
+        BodyState* state = nullptr;
+    };
+    std::vector<MovingBody> scratchMoving;
 };
 
 }  // namespace engine
