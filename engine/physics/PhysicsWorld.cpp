@@ -163,7 +163,8 @@ struct PairFilter final : btOverlapFilterCallback {
 
 // All colliders a moving trigger crosses between two poses.
 struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
-    TriggerSweep(const PhysicsWorld& w, const ColliderState& s) : world(w), self(s) {}
+    TriggerSweep(const PhysicsWorld& w, const ColliderState& s, std::vector<std::pair<Collider*, Vector3>>& out)
+        : world(w), self(s), hits(out) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ObjectTag* t = PhysicsWorld::TagOf(o);
@@ -178,18 +179,37 @@ struct TriggerSweep final : btCollisionWorld::ConvexResultCallback {
     }
     const PhysicsWorld& world;
     const ColliderState& self;
-    std::vector<std::pair<Collider*, Vector3>> hits;
+    std::vector<std::pair<Collider*, Vector3>>& hits;
 };
 
-void AddTouch(std::map<PairKey, Touch>& touches, Collider* a, Collider* b, float distance,
+// Every sighting is listed; MergeTouches folds them to one per pair.
+void AddTouch(std::vector<TouchEntry>& touches, Collider* a, Collider* b, float distance,
               const Vector3& point) {
     if (a->serial() > b->serial()) std::swap(a, b);
     const PairKey key{a->serial(), b->serial(), a->isTrigger || b->isTrigger};
-    auto [it, inserted] = touches.try_emplace(key, Touch{a, b, distance, point});
-    if (!inserted && distance < it->second.distance) {
-        it->second.distance = distance;
-        it->second.point = point;
+    touches.push_back(TouchEntry{key, static_cast<uint32_t>(touches.size()), Touch{a, b, distance, point}});
+}
+
+// Sorted by pair, one entry each: the first sighting, with the closest distance and its point
+// (the first of equals).
+void MergeTouches(std::vector<TouchEntry>& touches) {
+    std::sort(touches.begin(), touches.end(), [](const TouchEntry& x, const TouchEntry& y) {
+        if (x.key != y.key) return x.key < y.key;
+        return x.order < y.order;
+    });
+    size_t out = 0;
+    for (size_t i = 0; i < touches.size(); ++i) {
+        if (out > 0 && touches[out - 1].key == touches[i].key) {
+            Touch& kept = touches[out - 1].touch;
+            if (touches[i].touch.distance < kept.distance) {
+                kept.distance = touches[i].touch.distance;
+                kept.point = touches[i].touch.point;
+            }
+            continue;
+        }
+        touches[out++] = touches[i];
     }
+    touches.resize(out);
 }
 
 bool Alive(const Handle<Collider>& h) {
@@ -730,21 +750,23 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
-void PhysicsWorld::SweepTriggers(std::map<PairKey, Touch>& touches) {
+void PhysicsWorld::SweepTriggers(std::vector<TouchEntry>& touches) {
     for (Collider* c : colliders) {
         ColliderState& s = StateOf(*c);
         if (!s.inWorld || !s.tag.trigger || !s.tag.dynamic) continue;
         const btTransform post = SinglePose(*c, s.shapeKey);
         if ((post.getOrigin() - s.prePose.getOrigin()).length() <= s.sweepThreshold) continue;
-        TriggerSweep sweep(*this, s);
+        scratchHits.clear();
+        TriggerSweep sweep(*this, s, scratchHits);
         world->convexSweepTest(s.shape.get(), s.prePose, post, sweep);
-        for (auto& [other, point] : sweep.hits)
+        for (auto& [other, point] : scratchHits)
             if (other != c) AddTouch(touches, c, other, -1, point);
     }
 }
 
 void PhysicsWorld::CollectContacts() {
-    std::map<PairKey, Touch> now;
+    std::vector<TouchEntry>& now = scratchTouches;
+    now.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -758,12 +780,15 @@ void PhysicsWorld::CollectContacts() {
         }
     }
     SweepTriggers(now);
+    MergeTouches(now);
 
-    std::map<PairKey, bool> next;
-    for (const auto& [k, t] : now) {
-        const bool was = touching.count(k) > 0;
+    // Walked in pair order, so the next list comes out sorted too.
+    std::vector<PairKey>& next = scratchTouching;
+    next.clear();
+    for (const auto& [k, order, t] : now) {
+        const bool was = std::binary_search(touching.begin(), touching.end(), k);
         if (t.distance > (was ? kEndSlop : kBeginSlop)) continue;
-        next.emplace(k, true);
+        next.push_back(k);
         if (was) continue;
         PendingContact e;
         e.a = t.a;
@@ -778,7 +803,7 @@ void PhysicsWorld::CollectContacts() {
         if (rbB && rbB->state) e.velocityB = rbB->state->preVelocity;
         pending.push_back(std::move(e));
     }
-    touching = std::move(next);
+    touching.swap(next);
 }
 
 void PhysicsWorld::FixedStep(float dt) {

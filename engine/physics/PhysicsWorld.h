@@ -93,6 +93,11 @@ struct PairKey {
     bool trigger = false;
     auto operator<=>(const PairKey&) const = default;
 };
+struct TouchEntry {
+    PairKey key;
+    uint32_t order = 0;  // sighting order within the step
+    Touch touch;
+};
 
 class PhysicsWorld final : public System {
 public:
@@ -143,7 +148,7 @@ private:
     void WakeNeighbours(btCollisionObject& o);
     void PlaceBodyFromTransform(BodyState& s, bool resetMotion);
     void WriteBack();
-    void SweepTriggers(std::map<PairKey, Touch>& touches);
+    void SweepTriggers(std::vector<TouchEntry>& touches);
     void CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root,
                        std::vector<ChildKey>& key, std::vector<Collider*>& cols);
     void CollectContacts();
@@ -170,7 +175,7 @@ private:
         Vector3 point{0};
         bool trigger = false;
     };
-    std::map<PairKey, bool> touching;  // pairs touching after the last step
+    std::vector<PairKey> touching;  // pairs touching after the last step, sorted
     std::vector<PendingContact> pending;
     std::vector<ChildKey> scratchKey;  // Refresh's lists of a body's solid colliders
     std::vector<Collider*> scratchCols;
@@ -181,6 +186,9 @@ private:
         BodyState* state = nullptr;
     };
     std::vector<MovingBody> scratchMoving;
+    std::vector<TouchEntry> scratchTouches;
+    std::vector<PairKey> scratchTouching;
+    std::vector<std::pair<Collider*, Vector3>> scratchHits;
 };
 
 }  // namespace engine
