@@ -113,19 +113,19 @@ void BattleFixture::TearDown() {
     game.reset();
 }
 
-Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const ArcherSpec& spec) {
+Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const ArcherSetup& setup) {
     const bool playerSide = &side == Level().Player();
     engine::Runtime::BeginBuild();
-    engine::GameObject& o = engine::Runtime::CreateObject(spec.name, &side.transform());
+    engine::GameObject& o = engine::Runtime::CreateObject(setup.name, &side.transform());
     o.transform().localPosition = engine::Vector3(x, 0, z);
     o.layer = playerSide ? playerLayer : enemyLayer;
     ArrowmanData& data = o.AddComponent<ArrowmanData>();
-    data.health = spec.health;
-    data.arrowsCount = spec.arrows;
-    data.standardWeapon = spec.weapon;
-    data.bombsCount = spec.bombs;
-    data.level = spec.level;
-    data.godMode = spec.godMode;
+    data.health = setup.health;
+    data.arrowsCount = setup.arrows;
+    data.standardWeapon = setup.weapon;
+    data.bombsCount = setup.bombs;
+    data.level = setup.level;
+    data.godMode = setup.godMode;
     Arrowman& man = o.AddComponent<Arrowman>();
     man.data = &data;
     data.man = &man;
@@ -150,7 +150,7 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
     engine::GameObject& look = engine::Runtime::CreateObject("Body", &o.transform());
     man.renderer = &look.AddComponent<engine::MeshRenderer>(
         engine::PrimitiveType::Capsule, engine::Material::Create("Skin", engine::Color{1, 0, 0, 1}));
-    for (int i = 0; i < spec.wearPieces; ++i) {
+    for (int i = 0; i < setup.wearPieces; ++i) {
         engine::GameObject& piece =
             engine::Runtime::CreateObject("Armour" + std::to_string(i), &o.transform());
         piece.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube);

@@ -31,7 +31,7 @@ class UIManager;
 // Merge, so the player's bastion takes no pointer input unless a test asks for it.
 class BattleFixture : public ::testing::Test {
 public:
-    struct ArcherSpec {
+    struct ArcherSetup {
         int health = 3;
         int arrows = 1;
         int weapon = 0;
@@ -52,8 +52,8 @@ protected:
     // An archer standing on its bastion's floor: a body capsule, a "Head" tagged sphere, a skeleton
     // root (the first child) with two kinematic bones, one of them "CATRigRArm2", and a body
     // renderer. `x` and `z` are local to the bastion.
-    Arrowman& AddArcher(Bastion& side, float x, float z, const ArcherSpec& spec);
-    Arrowman& AddArcher(Bastion& side, float x, float z) { return AddArcher(side, x, z, ArcherSpec{}); }
+    Arrowman& AddArcher(Bastion& side, float x, float z, const ArcherSetup& setup);
+    Arrowman& AddArcher(Bastion& side, float x, float z) { return AddArcher(side, x, z, ArcherSetup{}); }
     // Both crews find their archers, as the battle start does.
     void FindCrews();
     // Puts the pointer where the player's pull is full and steep, or short, so a player volley is
