@@ -17,21 +17,10 @@
 #include "game/battle/BastionMans.h"
 #include "game/battle/BulletSelector.h"
 #include "game/battle/Enemy_Bastion.h"
+#include "game/battle/GreyFade.h"
 #include "game/battle/MassiveObject.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-
-namespace {
-
-// Close enough to grey to stop: a lerp by a small fraction never lands exactly.
-bool NearlyGrey(const engine::Color& c) {
-    const engine::Color g = engine::Color::Grey();
-    const float e = 0.002f;
-    return std::abs(c.r - g.r) < e && std::abs(c.g - g.g) < e && std::abs(c.b - g.b) < e &&
-           std::abs(c.a - g.a) < e;
-}
-
-}  // namespace
 
 void Arrowman::Awake() {
     if (!data) data = GetComponent<ArrowmanData>();
@@ -186,21 +175,6 @@ void Arrowman::ChangeColor() {
     for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
         if (std::find(targets.begin(), targets.end(), r) == targets.end()) targets.push_back(r);
     for (engine::Renderer* r : targets) StartCoroutine(FadeToGrey(r));
-}
-
-engine::Coroutine Arrowman::FadeToGrey(engine::Handle<engine::Renderer> target) {
-    if (!target) co_return;
-    engine::Color colour = target->material()->color;
-    while (true) {
-        target->material()->color = colour;
-        if (NearlyGrey(colour)) {
-            target->material()->color = engine::Color::Grey();
-            co_return;
-        }
-        colour = engine::Color::Lerp(colour, engine::Color::Grey(), 2 * engine::Time::deltaTime());
-        co_await engine::NextFrame();
-        if (!target) co_return;
-    }
 }
 
 engine::Transform* Arrowman::EnableRagdoll(bool enabled) {

@@ -66,7 +66,6 @@ public:
 private:
     engine::Coroutine Transition(int layer);
     engine::Coroutine FallRoutine();
-    engine::Coroutine FadeToGrey(engine::Handle<engine::Renderer> target);
 
     bool floorChecked = false;  // the floor test ran its course
 };

@@ -28,6 +28,5 @@ public:
     void ChangeC();
 
 private:
-    engine::Coroutine FadeToGrey();
     bool fading = false;
 };
