@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <type_traits>
@@ -222,18 +223,28 @@ bool Alive(const Handle<Collider>& h) {
 template <class F>
 void DeliverTo(const Handle<Collider>& self, const Handle<Collider>& other, F&& call) {
     if (!Alive(self) || !Alive(other)) return;
-    std::vector<GameObject*> targets{&self->gameObject()};
+    GameObject* targets[2] = {&self->gameObject(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0])
-        targets.push_back(&rb->gameObject());
-    std::vector<Handle<Component>> receivers;
+        targets[1] = &rb->gameObject();
+    // One receiver list per nesting level (a hook may deliver again), kept between contacts; a
+    // deque so a deeper level never moves the lists of the levels still walking theirs.
+    static std::deque<std::vector<Handle<Component>>> lists;
+    static size_t depth = 0;
+    if (lists.size() <= depth) lists.emplace_back();
+    std::vector<Handle<Component>>& receivers = lists[depth];
+    receivers.clear();
     for (GameObject* g : targets)
-        for (const auto& c : g->Components()) receivers.emplace_back(c.get());
+        if (g)
+            for (const auto& c : g->Components()) receivers.emplace_back(c.get());
+    ++depth;
     for (const Handle<Component>& h : receivers) {
-        if (!Alive(self) || !Alive(other)) return;
+        if (!Alive(self) || !Alive(other)) break;
         Component* c = h.get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         call(*c);
     }
+    --depth;
+    receivers.clear();
 }
 
 }  // namespace
@@ -824,7 +835,12 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::AfterFixedStep() {
-    std::vector<PendingContact> events;
+    // The member list keeps its capacity; a nested call (a hook stepping the world) takes a local one.
+    std::vector<PendingContact> local;
+    const bool nested = delivering;
+    std::vector<PendingContact>& events = nested ? local : deliveringList;
+    delivering = true;
+    events.clear();
     events.swap(pending);
     for (const PendingContact& e : events) {
         if (e.trigger) {
@@ -850,6 +866,8 @@ void PhysicsWorld::AfterFixedStep() {
             c.OnCollisionEnter(describe(e.a, e.bodyA, e.velocityA - e.velocityB, e.point));
         });
     }
+    events.clear();
+    delivering = nested;
 }
 
 }  // namespace engine

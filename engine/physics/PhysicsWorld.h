@@ -177,6 +177,8 @@ private:
     };
     std::vector<PairKey> touching;  // pairs touching after the last step, sorted
     std::vector<PendingContact> pending;
+    std::vector<PendingContact> deliveringList;  // AfterFixedStep's list, kept for its capacity
+    bool delivering = false;
     std::vector<ChildKey> scratchKey;  // Refresh's lists of a body's solid colliders
     std::vector<Collider*> scratchCols;
     // Per-step lists kept as members so they keep their capacity.
