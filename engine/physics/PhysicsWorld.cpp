@@ -515,9 +515,13 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
 
 void PhysicsWorld::BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key,
                                   const std::vector<Collider*>& cols) {
-    std::vector<std::unique_ptr<btCollisionShape>> leaves;
-    std::vector<Vector3> centres;
-    std::vector<float> thinnest;
+    // Scratch members: new bodies are built often (pooled projectiles), their lists need no fresh memory.
+    std::vector<std::unique_ptr<btCollisionShape>>& leaves = scratchLeaves;
+    std::vector<Vector3>& centres = scratchCentres;
+    std::vector<float>& thinnest = scratchThinnest;
+    leaves.clear();
+    centres.clear();
+    thinnest.clear();
     Vector3 weighted(0);
     float total = 0;
     for (const ChildKey& k : key) {
@@ -551,7 +555,8 @@ void PhysicsWorld::BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key
     s.body->setCcdMotionThreshold(ccd);
     s.body->setCcdSweptSphereRadius(ccd * 0.9f);
     s.compound = std::move(compound);
-    s.leaves = std::move(leaves);
+    s.leaves.swap(leaves);
+    leaves.clear();  // the old shapes, no longer referenced
     s.childLayers.clear();
     for (const ChildKey& k : key) s.childLayers.push_back(k.layer);
     s.colliders.assign(cols.begin(), cols.end());

@@ -181,6 +181,9 @@ private:
     bool delivering = false;
     std::vector<ChildKey> scratchKey;  // Refresh's lists of a body's solid colliders
     std::vector<Collider*> scratchCols;
+    std::vector<std::unique_ptr<btCollisionShape>> scratchLeaves;  // BuildBodyShape's lists
+    std::vector<Vector3> scratchCentres;
+    std::vector<float> scratchThinnest;
     // Per-step lists kept as members so they keep their capacity.
     struct MovingBody {
         int depth = 0;
