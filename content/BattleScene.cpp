@@ -3,6 +3,7 @@
 #include "content/ArcherTemplates.h"
 #include "content/BulletTemplates.h"
 #include "content/Layers.h"
+#include "content/Look.h"
 #include "engine/core/AssetReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -10,12 +11,16 @@
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/TextLabel.h"
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/ArrowsRemover.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/CameraShake.h"
+#include "game/battle/HitFeedback.h"
+#include "game/battle/TurnBanner.h"
 #include "game/battle/SelectedBullet.h"
 #include "game/flow/Initer.h"
 #include "game/services/VibrationsManager.h"
@@ -82,6 +87,49 @@ void BuildCameraRig(const engine::AssetReader& r, const engine::Color& sky, Init
     initer.startables.emplace_back(&follow);
 }
 
+// A gradient sky with a few clouds, and a meadow past the field that fog melts into the horizon.
+void BuildSkyAndMeadow(const engine::AssetReader& r) {
+    using engine::RenderSettings;
+    RenderSettings::skyGradient = true;
+    RenderSettings::skyTop = r.Colour("skyTop", Palette::SkyTop);
+    RenderSettings::skyHorizon = r.Colour("skyHorizon", Palette::SkyHorizon);
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = RenderSettings::skyHorizon;
+    RenderSettings::fogStartDistance = r.Float("fogStart", 60);
+    RenderSettings::fogEndDistance = r.Float("fogEnd", 190);
+    RenderSettings::ambientLight = r.Colour("ambient", {0.46f, 0.5f, 0.6f, 1});
+    RenderSettings::groundAmbient = r.Colour("groundAmbient", {0.34f, 0.32f, 0.26f, 1});
+
+    engine::GameObject& meadow = engine::Runtime::CreateObject("Meadow");
+    meadow.transform().localPosition = {20, 0, 0};  // level with the field, whose shade it repeats
+    meadow.transform().localScale = {60, 1, 60};
+    auto& grass = AddLook(meadow, engine::PrimitiveType::Plane, Palette::Meadow);
+    grass.variation = 1;
+    grass.castShadows = false;
+
+    // Clouds: clusters of flattened balls, far enough that the fog softens them.
+    struct Cloud {
+        Vector3 at;
+        float size;
+    };
+    const Cloud clouds[] = {{{30, 38, 95}, 1.0f}, {{75, 44, 80}, 1.3f}, {{-5, 34, 110}, 0.9f}, {{110, 40, 60}, 1.2f},
+                            {{50, 50, 130}, 1.5f}};
+    for (const Cloud& c : clouds) {
+        engine::GameObject& cloud = engine::Runtime::CreateObject("Cloud");
+        cloud.transform().localPosition = c.at;
+        cloud.transform().localScale = Vector3(c.size);
+        const Vector3 puffs[] = {{0, 0, 0}, {-4.5f, -0.8f, 0.5f}, {4.2f, -0.6f, -0.4f}, {1.5f, 1.6f, 0.3f}, {-2, 1.2f, -0.5f}};
+        const float sizes[] = {7, 5, 5.5f, 5, 4.5f};
+        for (int i = 0; i < 5; ++i) {
+            engine::GameObject& puff = Shape("Puff", cloud.transform(), engine::PrimitiveType::Sphere, puffs[i],
+                                             Vector3(sizes[i], sizes[i] * 0.62f, sizes[i] * 0.8f), Palette::Cloud);
+            auto* look = puff.GetComponent<engine::MeshRenderer>();
+            look->castShadows = false;
+            look->receiveShadows = false;
+        }
+    }
+}
+
 }  // namespace
 
 void RegisterBattleTemplates() {
@@ -97,6 +145,8 @@ void BuildBattleScene() {
     engine::GameObject& starter = engine::Runtime::CreateObject("Initer");
     auto& initer = starter.AddComponent<Initer>();
     BuildCameraRig(r.Child("camera"), r.Colour("background", {0.55f, 0.75f, 0.95f, 1}), initer);
+
+    BuildSkyAndMeadow(r.Child("look"));
 
     const engine::AssetReader lr = r.Child("light");
     engine::GameObject& sun = engine::Runtime::CreateObject("Directional Light");
@@ -120,6 +170,13 @@ void BuildBattleScene() {
     engine::Runtime::CreateObject("ArrowsRemover").AddComponent<ArrowsRemover>();
 
     engine::Runtime::CreateObject("VibrationsManager").AddComponent<VibrationsManager>();
+
+    engine::Runtime::CreateObject("HitFeedback").AddComponent<HitFeedback>();
+    engine::GameObject& turn = engine::Runtime::CreateObject("TurnBanner");
+    engine::GameObject& turnText = engine::Runtime::CreateObject("TurnText", &turn.transform());
+    auto& turnLabel = turnText.AddComponent<engine::TextLabel>();
+    turnLabel.sortingOrder = -5;  // windows draw over it
+    turn.AddComponent<TurnBanner>().label = &turnLabel;
 }
 
 }  // namespace content

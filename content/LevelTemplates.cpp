@@ -63,6 +63,7 @@ void BuildGround(engine::Transform& root, const engine::AssetReader& g) {
                                        {to > from ? (from + to) * 0.5f : 30, -0.5f, 0}, {length, 1, depth},
                                        g.Colour("colour", Palette::Grass));
     ground.AddComponent<engine::BoxCollider>();
+    if (auto* look = ground.GetComponent<engine::MeshRenderer>()) look->variation = 1;
 }
 
 }  // namespace

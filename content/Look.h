@@ -28,11 +28,15 @@ constexpr engine::Color Iron{0.62f, 0.64f, 0.68f, 1};
 constexpr engine::Color Gold{0.95f, 0.78f, 0.20f, 1};
 constexpr engine::Color Stone{0.58f, 0.56f, 0.52f, 1};
 constexpr engine::Color DarkStone{0.40f, 0.39f, 0.37f, 1};
-constexpr engine::Color Grass{0.36f, 0.62f, 0.28f, 1};
+constexpr engine::Color Grass{0.33f, 0.55f, 0.25f, 1};
 constexpr engine::Color Bomb{0.12f, 0.12f, 0.14f, 1};
 constexpr engine::Color Horse{0.45f, 0.30f, 0.18f, 1};
 constexpr engine::Color Balloon{0.95f, 0.55f, 0.15f, 1};
 constexpr engine::Color Dot{1, 1, 1, 1};
+constexpr engine::Color SkyTop{0.27f, 0.56f, 0.95f, 1};
+constexpr engine::Color SkyHorizon{0.80f, 0.91f, 0.99f, 1};
+constexpr engine::Color Meadow{0.34f, 0.54f, 0.26f, 1};
+constexpr engine::Color Cloud{1, 1, 1, 1};
 }  // namespace Palette
 
 }  // namespace content

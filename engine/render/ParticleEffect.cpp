@@ -40,7 +40,12 @@ void ParticleEffect::Emit() {
     for (int i = 0; i < n; ++i) {
         // A spray biased upwards, like debris or confetti thrown off a burst.
         const Vector3 v = (Random::insideUnitSphere() + Vector3(0, 0.5f, 0)) * speed;
-        particles.push_back({origin, v, 0});
+        // The look's own variety comes from a hash, not the game's random source, so a shape
+        // or spin never changes what a seeded battle does.
+        const uint32_t h = Hash(++emitted);
+        const float u = static_cast<float>(h & 0xffff) / 65535.0f, w = static_cast<float>(h >> 16) / 65535.0f;
+        const int tint = palette.empty() ? 0 : static_cast<int>(h % static_cast<uint32_t>(palette.size()));
+        particles.push_back({origin, v, 0, u * 360.0f, (w * 2 - 1) * spin, tint});
     }
 }
 
@@ -51,6 +56,7 @@ void ParticleEffect::Simulate(float dt) {
         p.velocity += g * dt;
         p.position += p.velocity * dt;
         p.age += dt;
+        p.angle += p.spin * dt;
     }
     std::erase_if(particles, [this](const Particle& p) { return p.age >= lifetime; });
     if (!playing) return;
@@ -64,6 +70,24 @@ void ParticleEffect::Simulate(float dt) {
         // A one-shot burst is over once the emission moment has passed.
         playing = false;
     }
+}
+
+uint32_t ParticleEffect::Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+Color ParticleEffect::ColorOf(const Particle& p) const {
+    Color c = ColorAtAge(p.age);
+    if (!palette.empty()) {
+        const Color& t = palette[static_cast<size_t>(p.tint) % palette.size()];
+        c = {t.r, t.g, t.b, c.a * t.a};
+    }
+    return c;
 }
 
 Color ParticleEffect::ColorAtAge(float age) const {

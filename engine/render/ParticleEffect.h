@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,7 +16,12 @@ public:
         Vector3 position;
         Vector3 velocity;
         float age;
+        float angle = 0;  // degrees about the view axis
+        float spin = 0;   // degrees per second
+        int tint = 0;     // index into `palette` when it is set
     };
+    // What one particle looks like: a square, a diamond, a four-pointed star or a confetti strip.
+    enum class Shape { Square, Diamond, Star, Confetti };
     static constexpr int kMaxParticles = 2048;
 
     int count = 20;
@@ -27,6 +33,9 @@ public:
     bool playOnAwake = true;    // plays when the object becomes active
     bool looping = false;       // a new burst every `duration` seconds until stopped
     float duration = 1;
+    Shape shape = Shape::Square;
+    float spin = 0;                // degrees per second at most, either way, drawn per particle
+    std::vector<Color> palette;    // when set, each particle takes one of these instead of `color`
 
     void OnEnable() override;
     void OnDisable() override;
@@ -41,12 +50,15 @@ public:
     const std::vector<Particle>& Particles() const { return particles; }
     // The colour of a particle of the given age: fades out over the last third of its life.
     Color ColorAtAge(float age) const;
+    Color ColorOf(const Particle& p) const;  // the particle's own tint at its age
 
     void Simulate(float dt);  // what Update does with the frame time
 
 private:
     void Emit();
+    static uint32_t Hash(uint32_t x);
     std::vector<Particle> particles;
+    uint32_t emitted = 0;
     bool playing = false;
     float sinceBurst = 0;
 };

@@ -12,6 +12,12 @@ public:
     static inline float fogEndDistance = 300;
     static inline Color ambientLight{0.35f, 0.37f, 0.42f, 1};
     static inline float shadowDistance = 40;  // metres from the camera that get shadows
+    // A sky drawn behind everything: horizon colour below, top colour overhead. Off: the
+    // camera's clear colour.
+    static inline bool skyGradient = false;
+    static inline Color skyTop{0.30f, 0.55f, 0.92f, 1};
+    static inline Color skyHorizon{0.78f, 0.90f, 0.98f, 1};
+    static inline Color groundAmbient{0.30f, 0.27f, 0.22f, 1};  // light bounced up from the ground
 
     static void Reset() {
         fog = false;
@@ -20,6 +26,10 @@ public:
         fogEndDistance = 300;
         ambientLight = {0.35f, 0.37f, 0.42f, 1};
         shadowDistance = 40;
+        skyGradient = false;
+        skyTop = {0.30f, 0.55f, 0.92f, 1};
+        skyHorizon = {0.78f, 0.90f, 0.98f, 1};
+        groundAmbient = {0.30f, 0.27f, 0.22f, 1};
     }
 };
 

@@ -10,8 +10,10 @@ namespace engine {
 
 // Unit-sized meshes centred on the origin: Cube and Sphere span 1, Capsule and Cylinder are 1 wide
 // and 2 tall (like common engines), Cone is 1 wide and 1 tall, Plane is 10 x 10 in x and z
-// facing +y.
-enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Cone, Plane };
+// facing +y. The rounded forms for the stylised look: RoundedCube spans 1 with bevelled edges,
+// Dome is a half sphere 1 wide standing on its flat base at y = 0 (0.5 tall), Arc is a bent rod
+// (a bow's limbs) 1 tall in y whose middle bulges 0.3 towards -x, Torus is 1 wide with a 0.2 tube.
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Cone, Plane, RoundedCube, Dome, Arc, Torus };
 
 // What a mesh renderer and a skinned mesh renderer share: a mesh, materials and overrides.
 // The draw size is the object's world transform. Only the first material is drawn.
@@ -21,6 +23,9 @@ public:
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
     bool receiveShadows = true;
+    bool outline = false;   // a dark rim around the silhouette (characters, props that must read)
+    float variation = 0;    // 0..1: soft colour patches across the surface by world position
+    float flash = 0;        // 0..1: mixes the surface towards white (hit feedback)
 
     // The shared first material (may be null); writing it affects every renderer that shares it.
     std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }

@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/Baloon.h"
 #include "game/battle/Bastion.h"
@@ -125,6 +126,7 @@ void Arrow::OnTriggerEnter(engine::Collider& other) {
             if (bloodHead) bloodHead->SetActive(true);
             multiplier = 2;
         }
+        if (alive) HitFeedback::Report(*data, multiplier * damage, multiplier > 1);
         if (data->TakeDamage(multiplier * damage)) {
             const float s = engine::Mathf::Sign(rb ? rb->velocity().x : 0.0f);
             if (Arrowman* man = data->GetMan()) man->Death(engine::Vector2(10 * s, -10));

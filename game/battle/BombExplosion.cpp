@@ -13,6 +13,7 @@
 #include "game/battle/BastionMans.h"
 #include "game/battle/Destroyable.h"
 #include "game/battle/Enemy_Bastion.h"
+#include "game/battle/HitFeedback.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
@@ -49,6 +50,7 @@ void BombExplosion::MansExplosion(BastionMans& mans) {
         if (!data) continue;
         const float damage = DamageAt(glm::distance(man->transform().position(), centre));
         if (damage == 0 || data->godMode) continue;
+        if (!data->isDead) HitFeedback::Report(*data, engine::Mathf::RoundToInt(damage), false);
         if (!data->TakeDamage(engine::Mathf::RoundToInt(damage))) continue;
         if (GameManager::GameData) {
             const engine::Vector3 force = GameManager::GameData->enventDeathForce;

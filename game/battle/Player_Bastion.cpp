@@ -1,8 +1,10 @@
 #include "game/battle/Player_Bastion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -35,7 +37,8 @@ void Player_Bastion::Awake() {
 
 void Player_Bastion::Init() {
     Bastion::Init();
-    if (lastTrajectory) {
+    // A turn handed over after the level ended must not draw its arc over the end window.
+    if (lastTrajectory && GameManager::GameStage != GameStage::EndWait) {
         lastTrajectory->PrepareDots();
         UpdateTrajectory(*lastTrajectory);
         lastTrajectory->Show();
@@ -48,13 +51,18 @@ void Player_Bastion::Init() {
 void Player_Bastion::CheckFinal() {
     Bastion::CheckFinal();
     if (!mans || !mans->arrowmans.empty()) return;
+    if (trajectory) trajectory->Hide();
+    if (lastTrajectory) lastTrajectory->Hide();
     if (UIManager::Instance) UIManager::Instance->Loose();
     if (GameManager::CurrentLevel)
         if (Bastion* enemy = GameManager::CurrentLevel->Enemy()) enemy->PlayDance();
 }
 
 float Player_Bastion::GetDist() const {
-    return glm::length(startPoint - Pointer()) / sceen * 100.0f;
+    // Raw pixels against the 1242 px phone made a full pull take most of a small window's width.
+    const int shortSide = std::min(engine::Screen::width, engine::Screen::height);
+    const float toReference = shortSide > 0 ? sceen / static_cast<float>(shortSide) : 1.0f;
+    return glm::length(startPoint - Pointer()) * toReference / sceen * 100.0f;
 }
 
 float Player_Bastion::GetForce() const {

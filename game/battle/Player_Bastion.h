@@ -37,6 +37,8 @@ public:
     void Init() override;
     void CheckFinal() override;
 
+    // The pull in percent of `sceen`, measured on a screen scaled to `sceen` across its short side,
+    // so the same share of the screen gives the same strength on any window or phone.
     float GetDist() const;
     float GetForce() const;
     float GetAngle() const;

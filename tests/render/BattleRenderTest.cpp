@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/BattleBot.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
@@ -136,7 +137,15 @@ TEST_F(BattlePictureTest, WholeFieldShowsBothBastionsBothCrewsAndTheGround) {
     Runtime::Step();
 
     const Picture pic = Shot("whole_field");
-    EXPECT_TRUE(Near(pic.At(2, pic.height - 3), cam.backgroundColor, 4.0f / 255)) << "sky at the top left";
+    // The sky: a shade between its horizon and its zenith colour, bluer towards the top.
+    const Color top = pic.At(2, pic.height - 3), lower = pic.At(2, pic.height * 3 / 4);
+    const Color& zenith = RenderSettings::skyTop;
+    const Color& horizon = RenderSettings::skyHorizon;
+    const float channels[3][3] = {{top.r, zenith.r, horizon.r}, {top.g, zenith.g, horizon.g}, {top.b, zenith.b, horizon.b}};
+    for (const auto& c : channels)
+        EXPECT_TRUE(c[0] >= std::min(c[1], c[2]) - 4.0f / 255 && c[0] <= std::max(c[1], c[2]) + 24.0f / 255)
+            << "sky at the top left: " << c[0] << " not between " << c[1] << " and " << c[2];
+    EXPECT_LT(top.r, lower.r) << "the sky darkens towards the top";
     const std::vector<std::string> seen = Check(pic, cam, SceneProbes(cam));
     for (const char* part : {"Player_Bastion tower", "Player_Bastion battlements", "Enemy_Bastion tower",
                              "Enemy_Bastion battlements", "ground"})

@@ -1,5 +1,6 @@
 #include "tests/support/BattleBFixture.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -13,6 +14,9 @@
 #include "game/flow/LevelManager.h"
 
 void BattleBFixture::SetUp() {
+    // A phone as wide as the reference screen: a pull in pixels reads as the design's numbers.
+    engine::Screen::width = 1242;
+    engine::Screen::height = 2208;
     game = TestGame::Fresh();
     engine::Random::InitState(1234);
     Player_Bastion::UIRaycaster = nullptr;
@@ -26,6 +30,8 @@ void BattleBFixture::SetUp() {
 void BattleBFixture::TearDown() {
     Player_Bastion::UIRaycaster = nullptr;
     game.reset();
+    engine::Screen::width = 1080;
+    engine::Screen::height = 2340;
 }
 
 LevelManager& BattleBFixture::Level() {

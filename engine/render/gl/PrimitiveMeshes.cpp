@@ -131,6 +131,126 @@ PrimitiveMesh Plane() {
     return b.mesh;
 }
 
+// A unit cube whose edges and corners are rounded with radius r, `steps` facets across each
+// bevel. Each face is its own grid; the seams meet at identical positions.
+PrimitiveMesh RoundedCube(float r, int steps) {
+    Builder b;
+    std::vector<float> coords;
+    for (int i = 0; i <= steps; ++i) coords.push_back(-0.5f + r * static_cast<float>(i) / static_cast<float>(steps));
+    for (int i = steps; i >= 0; --i) coords.push_back(0.5f - r * static_cast<float>(i) / static_cast<float>(steps));
+    const int n = static_cast<int>(coords.size());
+    const float inner = 0.5f - r;
+    auto round = [&](Vector3 p) {
+        const Vector3 core = glm::clamp(p, Vector3(-inner), Vector3(inner));
+        const Vector3 d = p - core;
+        return glm::length(d) > 1e-6f ? core + glm::normalize(d) * r : p;
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            Vector3 normal(0);
+            normal[axis] = side ? 1.0f : -1.0f;
+            const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+            const uint16_t base = static_cast<uint16_t>(b.mesh.positions.size());
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    Vector3 p(0);
+                    p[axis] = side ? 0.5f : -0.5f;
+                    p[ua] = coords[i];
+                    p[va] = coords[j];
+                    b.Vertex(round(p));
+                }
+            auto at = [&](int i, int j) { return static_cast<uint16_t>(base + i * n + j); };
+            for (int i = 0; i + 1 < n; ++i)
+                for (int j = 0; j + 1 < n; ++j) {
+                    const Vector3 mid = (b.At(at(i, j)) + b.At(at(i + 1, j + 1))) * 0.5f;
+                    // The outward direction of a facet: from the rounded core towards it.
+                    const Vector3 out = mid - glm::clamp(mid, Vector3(-inner), Vector3(inner)) + normal * 1e-3f;
+                    b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), out);
+                }
+        }
+    return b.mesh;
+}
+
+// A surface of revolution about y through the profile points (radius, y), bottom first; a
+// profile that does not end on the axis is closed with a flat cap.
+PrimitiveMesh Lathe(const std::vector<Vector2>& profile, int slices) {
+    Builder b;
+    const float pi = Mathf::PI;
+    std::vector<uint16_t> first;
+    for (const Vector2& p : profile) {
+        first.push_back(static_cast<uint16_t>(b.mesh.positions.size()));
+        const int count = p.x > 1e-6f ? slices : 1;
+        for (int j = 0; j < count; ++j) {
+            const float lon = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
+            b.Vertex({p.x * std::cos(lon), p.y, p.x * std::sin(lon)});
+        }
+    }
+    auto at = [&](size_t k, int j) {
+        return static_cast<uint16_t>(profile[k].x > 1e-6f ? first[k] + (j % slices) : first[k]);
+    };
+    for (size_t k = 0; k + 1 < profile.size(); ++k)
+        for (int j = 0; j < slices; ++j) {
+            const float lon = 2 * pi * (static_cast<float>(j) + 0.5f) / static_cast<float>(slices);
+            const Vector2 d = profile[k + 1] - profile[k];
+            // The profile's outward normal (it runs upwards, so outward is to its right).
+            const Vector3 out = Vector3(d.y * std::cos(lon), -d.x, d.y * std::sin(lon));
+            b.Quad(at(k, j), at(k, j + 1), at(k + 1, j + 1), at(k + 1, j), out);
+        }
+    auto cap = [&](size_t k, float dir) {
+        if (profile[k].x <= 1e-6f) return;
+        const uint16_t c = b.Vertex({0, profile[k].y, 0});
+        for (int j = 0; j < slices; ++j) b.Tri(c, at(k, j), at(k, j + 1), {0, dir, 0});
+    };
+    cap(0, -1);
+    cap(profile.size() - 1, 1);
+    return b.mesh;
+}
+
+PrimitiveMesh Dome() {
+    std::vector<Vector2> profile{{0.5f, 0}};
+    for (int i = 1; i <= 4; ++i) {
+        const float a = Mathf::PI * 0.5f * static_cast<float>(i) / 4.0f;
+        profile.emplace_back(0.5f * std::cos(a), 0.5f * std::sin(a));
+    }
+    profile.back().x = 0;
+    return Lathe(profile, 12);
+}
+
+// A tube of radius `tube` along a circle of radius `ring` in the x-y plane, from angle a0 to a1
+// (radians, 0 on -x); whole when the span is a full turn, else closed at both ends.
+PrimitiveMesh Ring(float ring, float tube, float a0, float a1, int segments, int sides, Vector3 centre) {
+    Builder b;
+    const bool whole = a1 - a0 >= 2 * Mathf::PI - 1e-4f;
+    const int rings = whole ? segments : segments + 1;
+    for (int i = 0; i < rings; ++i) {
+        const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(segments);
+        const Vector3 c = centre + Vector3(-std::cos(a), std::sin(a), 0) * ring;
+        const Vector3 radial(-std::cos(a), std::sin(a), 0);
+        for (int j = 0; j < sides; ++j) {
+            const float t = 2 * Mathf::PI * static_cast<float>(j) / static_cast<float>(sides);
+            b.Vertex(c + (radial * std::cos(t) + Vector3(0, 0, 1) * std::sin(t)) * tube);
+        }
+    }
+    auto at = [&](int i, int j) { return static_cast<uint16_t>((i % rings) * sides + (j % sides)); };
+    for (int i = 0; i < segments; ++i)
+        for (int j = 0; j < sides; ++j) {
+            const float a = a0 + (a1 - a0) * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
+            const float t = 2 * Mathf::PI * (static_cast<float>(j) + 0.5f) / static_cast<float>(sides);
+            const Vector3 radial(-std::cos(a), std::sin(a), 0);
+            b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1),
+                   radial * std::cos(t) + Vector3(0, 0, 1) * std::sin(t));
+        }
+    if (!whole)
+        for (int end = 0; end < 2; ++end) {
+            const int i = end ? segments : 0;
+            const float a = end ? a1 : a0;
+            const Vector3 along = Vector3(std::sin(a), std::cos(a), 0) * (end ? 1.0f : -1.0f);
+            const uint16_t c = b.Vertex(centre + Vector3(-std::cos(a), std::sin(a), 0) * ring);
+            for (int j = 0; j < sides; ++j) b.Tri(c, at(i, j), at(i, j + 1), along);
+        }
+    return b.mesh;
+}
+
 }  // namespace
 
 PrimitiveMesh BuildPrimitive(PrimitiveType type) {
@@ -147,6 +267,17 @@ PrimitiveMesh BuildPrimitive(PrimitiveType type) {
             return Cylinder(0.5f, 1.0f, 0, 16);
         case PrimitiveType::Plane:
             return Plane();
+        case PrimitiveType::RoundedCube:
+            return RoundedCube(0.16f, 2);
+        case PrimitiveType::Dome:
+            return Dome();
+        case PrimitiveType::Arc: {
+            // Limbs of a circle through (0, +-0.5) and (-0.3, 0): radius 0.567 about x = 0.267.
+            const float ring = 0.5667f, half = std::asin(0.5f / ring);
+            return Ring(ring, 0.045f, -half, half, 10, 5, {0.2667f, 0, 0});
+        }
+        case PrimitiveType::Torus:
+            return Ring(0.4f, 0.1f, 0, 2 * Mathf::PI, 16, 6, {0, 0, 0});
     }
     return Cube();
 }
@@ -165,6 +296,12 @@ float PrimitiveBoundingRadius(PrimitiveType type) {
             return 0.7072f;
         case PrimitiveType::Plane:
             return 7.0711f;
+        case PrimitiveType::RoundedCube:
+            return 0.8f;
+        case PrimitiveType::Dome:
+        case PrimitiveType::Arc:
+        case PrimitiveType::Torus:
+            return 0.55f;
     }
     return 1;
 }
@@ -175,6 +312,7 @@ float PrimitiveBaseY(PrimitiveType type) {
         case PrimitiveType::Cylinder:
             return -1.0f;
         case PrimitiveType::Plane:
+        case PrimitiveType::Dome:
             return 0;
         default:
             return -0.5f;

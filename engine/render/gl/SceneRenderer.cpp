@@ -41,13 +41,13 @@ uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec4 vLight;
 flat out vec4 vColor;
-flat out float vReceive;
+flat out vec4 vFlags;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vLight = uLightViewProj * world;
     vColor = aColor;
-    vReceive = aFlags.x;
+    vFlags = aFlags;
     gl_Position = uViewProj * world;
 }
 )";
@@ -56,10 +56,11 @@ const char* kLitFS = R"(
 in vec3 vWorld;
 in vec4 vLight;
 flat in vec4 vColor;
-flat in float vReceive;
+flat in vec4 vFlags;  // x: receives shadows, y: colour variation, z: flash
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uCamForward;
 uniform int uFog;
@@ -72,30 +73,132 @@ uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 float Shadow(float viewDepth, float ndl) {
-    if (uShadows == 0 || vReceive < 0.5 || viewDepth > uShadowDistance) return 1.0;
+    if (uShadows == 0 || vFlags.x < 0.5 || viewDepth > uShadowDistance) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
-    // One tap: linear filtering of the compare already softens the edge over a texel.
-    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Four taps a texel apart, each linearly filtered: a soft edge for the price of a few reads.
+    vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    lit *= 0.25;
     // Fade out towards the edge of the shadow range instead of a hard line.
     float fade = clamp((uShadowDistance - viewDepth) / (0.1 * uShadowDistance), 0.0, 1.0);
     return mix(1.0, lit, fade);
 }
 
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
 void main() {
     // The face normal from how the surface slopes across the screen: flat shading for free.
     vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    float ndl = max(dot(n, -uLightDir), 0.0);
+    float ndl = dot(n, -uLightDir);
     float viewDepth = dot(vWorld - uCamPos, uCamForward);
-    float shadow = Shadow(viewDepth, ndl);
-    vec3 light = uAmbient + uLightColor * ndl * (1.0 - uShadowStrength * (1.0 - shadow));
-    vec3 c = vColor.rgb * light;
+    float shadow = Shadow(viewDepth, max(ndl, 0.0));
+    // Soft toon: a lit band and a half-lit band with smooth steps, so shapes read as painted.
+    float band = 0.45 * smoothstep(-0.15, 0.1, ndl) + 0.55 * smoothstep(0.25, 0.55, ndl);
+    float direct = band * (1.0 - uShadowStrength * (1.0 - shadow));
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    vec3 albedo = vColor.rgb;
+    if (vFlags.y > 0.0) {
+        float v = Noise(vWorld.xz * 0.09) * 0.65 + Noise(vWorld.xz * 0.45 + 7.0) * 0.35;
+        albedo *= 1.0 + vFlags.y * (v - 0.5) * 0.45;
+        albedo = mix(albedo, albedo * vec3(1.08, 1.04, 0.8), vFlags.y * smoothstep(0.55, 0.8, v));
+    }
+    vec3 c = albedo * (ambient + uLightColor * direct);
+    // Rim light: edges turned away from the eye catch the sky.
+    vec3 toEye = normalize(uCamPos - vWorld);
+    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+    c += rim * 0.28 * (0.35 + 0.65 * direct) * (albedo * 0.5 + vec3(0.5));
+    c = mix(c, vec3(1.0, 0.98, 0.92), vFlags.z);
     if (uFog != 0) {
         float f = clamp((uFogRange.y - viewDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         c = mix(uFogColor, c, f);
     }
     fragColor = vec4(c, vColor.a);
+}
+)";
+
+// The silhouette rim: the back faces of the mesh pushed out by a fixed world width.
+const char* kOutlineVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform float uWidth;
+out vec3 vWorld;
+flat out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 scale = max(vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz)), vec3(1e-4));
+    float len = length(aPos);
+    vec3 push = len > 1e-4 ? aPos / len : vec3(0.0);
+    vec4 world = model * vec4(aPos + push * uWidth / scale, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kOutlineFS = R"(
+in vec3 vWorld;
+flat in vec4 vColor;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 c = vColor.rgb * 0.22 + vec3(0.03, 0.02, 0.05);
+    if (uFog != 0) {
+        float d = dot(vWorld - uCamPos, uCamForward);
+        float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// The sky behind the scene: one triangle over the screen at the far plane, so only the pixels
+// nothing covers are shaded.
+const char* kSkyVS = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uTop, pow(up, 0.6));
+    float sun = max(dot(dir, -uSunDir), 0.0);
+    c += vec3(1.0, 0.92, 0.7) * (pow(sun, 48.0) * 0.35 + pow(sun, 6.0) * 0.08);
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -148,7 +251,7 @@ void main() {
 )";
 
 constexpr int kShadowSize = 1024;
-constexpr int kPrimitiveCount = 6;
+constexpr int kPrimitiveCount = static_cast<int>(PrimitiveType::Torus) + 1;
 
 Vector3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -169,6 +272,9 @@ struct DrawItem {
     bool castShadows;
     bool receiveShadows;
     bool mirrored;  // negative scale flips the winding
+    bool outline;
+    float variation;
+    float flash;
 };
 
 // What one instanced draw reads per object.
@@ -230,12 +336,13 @@ bool SphereVisible(const std::array<Vector4, 6>& planes, const Vector3& c, float
 
 struct SceneRenderer::Impl {
     bool ready = false;
-    GlProgram lit, depth, unlit;
+    GlProgram lit, depth, unlit, outline, sky;
+    GLuint skyVao = 0;
     MeshBuffer meshes[kPrimitiveCount];
     GLuint shadowFbo = 0, shadowTexture = 0;
     GLuint dynVao = 0, dynVbo = 0;
     size_t dynBytes = 0;
-    GLuint instanceVbo[2] = {0, 0};  // main pass, shadow pass
+    GLuint instanceVbo[3] = {0, 0, 0};  // main pass, shadow pass, outlines
     std::vector<Instance> instances;
     std::vector<const DrawItem*> visible;
     std::vector<float> dyn;
@@ -248,6 +355,7 @@ struct SceneRenderer::Impl {
     std::vector<const TextLabel*> labels;
     const Light* light = nullptr;
     std::vector<const DrawItem*> transparent;
+    std::vector<const DrawItem*> outlined;
     std::vector<TrailRenderer::Point> trailPoints;
 
     void Gather();
@@ -278,7 +386,8 @@ bool SceneRenderer::Init() {
     if (m.ready) return true;
     ++ContextGeneration();
     if (!m.lit.Build("lit", kLitVS, kLitFS) || !m.depth.Build("depth", kDepthVS, kDepthFS) ||
-        !m.unlit.Build("unlit", kUnlitVS, kUnlitFS)) {
+        !m.unlit.Build("unlit", kUnlitVS, kUnlitFS) || !m.outline.Build("outline", kOutlineVS, kOutlineFS) ||
+        !m.sky.Build("sky", kSkyVS, kSkyFS)) {
         Release();
         return false;
     }
@@ -305,7 +414,8 @@ bool SceneRenderer::Init() {
         b.count = static_cast<GLsizei>(mesh.indices.size());
         glBindVertexArray(0);
     }
-    glGenBuffers(2, m.instanceVbo);
+    glGenBuffers(3, m.instanceVbo);
+    glGenVertexArrays(1, &m.skyVao);
     glGenVertexArrays(1, &m.dynVao);
     glGenBuffers(1, &m.dynVbo);
     glBindVertexArray(m.dynVao);
@@ -362,8 +472,12 @@ void SceneRenderer::Release() {
         if (b.vao) glDeleteVertexArrays(1, &b.vao);
         b = MeshBuffer{};
     }
-    if (m.instanceVbo[0]) glDeleteBuffers(2, m.instanceVbo);
-    m.instanceVbo[0] = m.instanceVbo[1] = 0;
+    if (m.instanceVbo[0]) glDeleteBuffers(3, m.instanceVbo);
+    m.instanceVbo[0] = m.instanceVbo[1] = m.instanceVbo[2] = 0;
+    m.outline.Release();
+    m.sky.Release();
+    if (m.skyVao) glDeleteVertexArrays(1, &m.skyVao);
+    m.skyVao = 0;
     if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
     if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
     m.dynVbo = m.dynVao = 0;
@@ -423,6 +537,9 @@ void SceneRenderer::Impl::Gather() {
                 it.castShadows = r->castShadows;
                 it.receiveShadows = r->receiveShadows;
                 it.mirrored = glm::determinant(Matrix4(it.model)) < 0;
+                it.outline = r->outline;
+                it.variation = r->variation;
+                it.flash = Mathf::Clamp01(r->flash);
                 if (it.radius > 0 && it.color.a > 0.002f) items.push_back(it);
             } else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) {
                 trails.push_back(t);
@@ -557,7 +674,9 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
         in.color[2] = it.color.b;
         in.color[3] = it.color.a;
         in.flags[0] = it.receiveShadows ? 1.0f : 0.0f;
-        in.flags[1] = in.flags[2] = in.flags[3] = 0;
+        in.flags[1] = it.variation;
+        in.flags[2] = it.flash;
+        in.flags[3] = 0;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
     // A fresh store each time: the GPU may still read the last one.
@@ -640,7 +759,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (cam.clearFlags == CameraClearFlags::SolidColor) {
-        const Color& b = cam.backgroundColor;
+        const Color& b = RenderSettings::skyGradient ? RenderSettings::skyHorizon : cam.backgroundColor;
         glClearColor(b.r, b.g, b.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam.clearFlags == CameraClearFlags::Depth) {
@@ -668,6 +787,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     lit.Set("uLightDir", lightDir);
     lit.Set("uLightColor", lightColor);
     lit.Set("uAmbient", Rgb(RenderSettings::ambientLight));
+    lit.Set("uGroundAmbient", Rgb(RenderSettings::groundAmbient));
     lit.Set("uCamPos", camPos);
     lit.Set("uCamForward", camForward);
     lit.Set("uFog", RenderSettings::fog ? 1 : 0);
@@ -696,6 +816,42 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
         return a->mirrored != b->mirrored ? b->mirrored : a->mesh < b->mesh;
     });
     DrawItems(visible, 0, false, stats);
+
+    // Outlines of what must read at a glance, then the sky where nothing was drawn.
+    outlined.clear();
+    for (const DrawItem* it : visible)
+        if (it->outline) outlined.push_back(it);
+    if (!outlined.empty()) {
+        outline.Use();
+        outline.Set("uViewProj", viewProj);
+        outline.Set("uWidth", 0.035f);
+        outline.Set("uCamPos", camPos);
+        outline.Set("uCamForward", camForward);
+        outline.Set("uFog", RenderSettings::fog ? 1 : 0);
+        outline.Set("uFogColor", Rgb(RenderSettings::fogColor));
+        outline.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+        glCullFace(GL_FRONT);
+        DrawItems(outlined, 2, true, stats);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+    }
+    if (RenderSettings::skyGradient && cam.clearFlags == CameraClearFlags::SolidColor) {
+        sky.Use();
+        sky.Set("uInvViewProj", glm::inverse(viewProj));
+        sky.Set("uCamPos", camPos);
+        sky.Set("uTop", Rgb(RenderSettings::skyTop));
+        sky.Set("uHorizon", Rgb(RenderSettings::skyHorizon));
+        sky.Set("uSunDir", lightDir);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
     if (!transparent.empty()) {
         // Far to near, blended over what is already there.
         std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
@@ -761,16 +917,44 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     for (const ParticleEffect* e : effects) {
         if (!(cam.cullingMask & (1 << e->gameObject().layer))) continue;
         const float h = e->size * 0.5f;
-        const Vector3 dx = camRight * h, dy = camUp * h;
         for (const ParticleEffect::Particle& p : e->Particles()) {
-            const Color c = e->ColorAtAge(p.age);
+            const Color c = e->ColorOf(p);
+            const float a = p.angle * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+            Vector3 dx = (camRight * ca + camUp * sa) * h, dy = (camUp * ca - camRight * sa) * h;
             const Vector3 q = p.position;
-            vertex(q - dx - dy, c);
-            vertex(q + dx - dy, c);
-            vertex(q + dx + dy, c);
-            vertex(q - dx - dy, c);
-            vertex(q + dx + dy, c);
-            vertex(q - dx + dy, c);
+            auto quad = [&](const Vector3& ax, const Vector3& ay) {
+                vertex(q - ax - ay, c);
+                vertex(q + ax - ay, c);
+                vertex(q + ax + ay, c);
+                vertex(q - ax - ay, c);
+                vertex(q + ax + ay, c);
+                vertex(q - ax + ay, c);
+            };
+            switch (e->shape) {
+                case ParticleEffect::Shape::Square:
+                    quad(dx, dy);
+                    break;
+                case ParticleEffect::Shape::Diamond: {
+                    const Vector3 l = q - dx, r = q + dx, b = q - dy * 1.4f, t = q + dy * 1.4f;
+                    vertex(l, c), vertex(b, c), vertex(r, c);
+                    vertex(l, c), vertex(r, c), vertex(t, c);
+                    break;
+                }
+                case ParticleEffect::Shape::Star: {
+                    const Vector3 tips[4] = {q + dx * 1.3f, q + dy * 1.3f, q - dx * 1.3f, q - dy * 1.3f};
+                    const Vector3 waist[4] = {q + (dx + dy) * 0.3f, q + (dy - dx) * 0.3f, q - (dx + dy) * 0.3f,
+                                              q + (dx - dy) * 0.3f};
+                    for (int k = 0; k < 4; ++k) {
+                        vertex(q, c), vertex(waist[(k + 3) % 4], c), vertex(tips[k], c);
+                        vertex(q, c), vertex(tips[k], c), vertex(waist[k], c);
+                    }
+                    break;
+                }
+                case ParticleEffect::Shape::Confetti:
+                    // A strip that seems to tumble: its width swings with the spin.
+                    quad(dx * (0.25f + 0.75f * std::fabs(std::cos(a * 1.7f))), dy * 0.45f);
+                    break;
+            }
             ++stats.particles;
         }
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/TextLabel.h"
 #include "game/battle/Arrowman.h"
@@ -78,6 +79,38 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadoutTextTest,
                                            ReadCase{"JustAboveSideways", {600, -5}, "0°", "96%"},
                                            ReadCase{"PushUp", {-100, -600}, "-80°", "97%"}),
                          [](const ::testing::TestParamInfo<ReadCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// The pull is read against the screen it is made on: the same share of the short side gives the
+// same strength on a small window, the reference phone, a wide phone and a landscape window.
+// (Read as raw pixels against 1242, 200 px on the 611 px window showed 53 %.)
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    float pixels;  // straight down
+    const char* force;
+};
+
+class ReadoutScreenTest : public ReadoutTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ReadoutScreenTest, SameShareOfTheScreenGivesTheSameStrength) {
+    const ScreenCase& c = GetParam();
+    engine::Screen::width = c.width;
+    engine::Screen::height = c.height;
+    Player().forceSence = 30;  // the shipped levels' sensitivity: full at 30 % of the short side
+    Press({300, 900});
+    MoveTo(Vector2(300, 900 - c.pixels));
+    EXPECT_EQ(force->text, c.force);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadoutScreenTest,
+                         ::testing::Values(ScreenCase{"SmallWindowHalf", 611, 1324, 92, "50%"},
+                                           ScreenCase{"SmallWindow200px", 611, 1324, 200, "100%"},
+                                           ScreenCase{"ReferencePhoneHalf", 1242, 2208, 187, "50%"},
+                                           ScreenCase{"WidePhoneHalf", 1080, 2340, 163, "50%"},
+                                           ScreenCase{"LandscapeHalf", 1324, 611, 92, "50%"}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& i) {
                              return std::string(i.param.name);
                          });
 

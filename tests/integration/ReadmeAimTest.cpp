@@ -1,0 +1,91 @@
+// Aiming as the README tells a new player: press, pull down and to the left (away from the
+// enemy), let go. The volley must come down on the enemy's side of the field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "content/EndBanner.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/Bastion.h"
+#include "game/battle/CameraFollow.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "tests/support/RealGame.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+struct Landing {
+    std::vector<float> x;  // where each arrow of the volley ended
+};
+
+// Presses at `start`, pulls to `start + pull` over a few frames, releases, and follows the
+// volley until every arrow has ended.
+Landing Volley(RealGame& game, Vector2 start, Vector2 pull) {
+    engine::Input::PointerDown(start);
+    game.Step();
+    for (int i = 1; i <= 12; ++i) {
+        engine::Input::PointerMove(start + pull * (static_cast<float>(i) / 12.0f));
+        game.Step();
+    }
+    game.Step(20);
+    engine::Input::PointerUp(start + pull);
+    Landing out;
+    std::vector<engine::Handle<Arrow>> flying;
+    std::vector<Vector3> last;
+    for (int f = 0; f < 600; ++f) {
+        game.Step();
+        for (Arrow* a : engine::Runtime::FindObjectsOfType<Arrow>())
+            if (a->actived && std::find(flying.begin(), flying.end(), engine::Handle<Arrow>(a)) == flying.end()) {
+                flying.emplace_back(a);
+                last.push_back(a->transform().position());
+            }
+        bool anyFlying = false;
+        for (size_t i = 0; i < flying.size(); ++i) {
+            if (!flying[i]) continue;
+            if (flying[i]->actived) {
+                last[i] = flying[i]->transform().position();
+                anyFlying = true;
+            }
+        }
+        if (!flying.empty() && !anyFlying) break;
+    }
+    for (const Vector3& p : last) out.x.push_back(p.x);
+    return out;
+}
+
+}  // namespace
+
+TEST(ReadmeAim, APullDownAndAwayFromTheEnemyLandsOnTheEnemysSide) {
+    RealGame game(5);
+    content::EndBanner::manual = true;
+    LevelManager* level = game.WaitForLevel();
+    ASSERT_NE(level, nullptr);
+    const Vector2 middle(static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f);
+    game.Step(2);
+    engine::Input::PointerDown(middle);  // "tap to start"
+    game.Step();
+    engine::Input::PointerUp(middle);
+    game.Step(90);
+    ASSERT_EQ(level->gameStage, LevelManager::GameStage::Game);
+    ASSERT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Player);
+
+    // A firm pull: a quarter of the screen's width, down and to the left at 45 degrees.
+    const float reach = static_cast<float>(std::min(engine::Screen::width, engine::Screen::height)) * 0.25f;
+    const Landing volley = Volley(game, middle, Vector2(-reach, -reach) * 0.7071f);
+    ASSERT_GE(volley.x.size(), 3u) << "no volley flew";
+
+    const float own = level->Player()->transform().position().x, enemy = level->Enemy()->transform().position().x;
+    const float half = (own + enemy) * 0.5f;
+    int far = 0;
+    for (float x : volley.x) far += x > half ? 1 : 0;
+    EXPECT_GE(far * 10, static_cast<int>(volley.x.size()) * 8)
+        << far << " of " << volley.x.size() << " arrows passed the middle (" << half << ") towards the enemy at " << enemy;
+}
