@@ -74,6 +74,7 @@ void LocalizationManager::Init() {
         lang = 0;
     }
     ChangeLang(lang);
+    if (languageFromCommandLine) ChooseLanguageByRegion();
 }
 
 std::string LocalizationManager::DownloadAddress() const {

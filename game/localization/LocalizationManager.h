@@ -26,6 +26,8 @@ public:
     static inline engine::Handle<LocalizationManager> Instance;
     static inline int32_t currentLang = 0;
     static inline Template::Tweaks::Event<int32_t> OnChangeLanguage;
+    // The device language was given on the command line: it wins over the stored choice.
+    static inline bool languageFromCommandLine = false;
 
     std::string fileID;  // the sheet to download; empty: no download
     std::string host;    // scheme and host of the spreadsheet service; empty: no download
