@@ -101,8 +101,8 @@ void BuildSkyAndMeadow(const engine::AssetReader& r) {
     RenderSettings::groundAmbient = r.Colour("groundAmbient", {0.34f, 0.32f, 0.26f, 1});
 
     engine::GameObject& meadow = engine::Runtime::CreateObject("Meadow");
-    meadow.transform().localPosition = {20, 0, 0};  // level with the field, whose shade it repeats
-    meadow.transform().localScale = {60, 1, 60};
+    meadow.transform().SetLocalPosition({20, 0, 0});  // level with the field, whose shade it repeats
+    meadow.transform().SetLocalScale({60, 1, 60});
     auto& grass = AddLook(meadow, engine::PrimitiveType::Plane, Palette::Meadow);
     grass.variation = 1;
     grass.castShadows = false;
@@ -116,8 +116,8 @@ void BuildSkyAndMeadow(const engine::AssetReader& r) {
                             {{50, 50, 130}, 1.5f}};
     for (const Cloud& c : clouds) {
         engine::GameObject& cloud = engine::Runtime::CreateObject("Cloud");
-        cloud.transform().localPosition = c.at;
-        cloud.transform().localScale = Vector3(c.size);
+        cloud.transform().SetLocalPosition(c.at);
+        cloud.transform().SetLocalScale(Vector3(c.size));
         const Vector3 puffs[] = {{0, 0, 0}, {-4.5f, -0.8f, 0.5f}, {4.2f, -0.6f, -0.4f}, {1.5f, 1.6f, 0.3f}, {-2, 1.2f, -0.5f}};
         const float sizes[] = {7, 5, 5.5f, 5, 4.5f};
         for (int i = 0; i < 5; ++i) {
