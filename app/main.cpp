@@ -14,8 +14,10 @@
 #include "engine/platform/DemoAdNetwork.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/sdl/SdlRumble.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/save/GameDataLoader.h"
 
 namespace {
@@ -126,6 +128,10 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     GameDataLoader::saveBackendOverride = o.saveBackend;
     engine::Application::platform = o.platform;
+    if (!o.language.empty()) {
+        engine::SystemLanguageInfo::SetOverride(o.language);
+        LocalizationManager::languageFromCommandLine = true;
+    }
     engine::Random::InitState(o.seed);
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);

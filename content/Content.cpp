@@ -3,6 +3,7 @@
 #include "content/BattleScene.h"
 #include "content/CanvasTemplate.h"
 #include "content/LevelTemplates.h"
+#include "content/MetaObjects.h"
 #include "content/Services.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -50,6 +51,7 @@ void BuildGameScene() {
     gm.GameDataAsset = GameDataObject::GetData(true);
     manager.AddComponent<BombAdder>();
     BuildServices();
+    BuildMetaObjects();
     BuildBattleScene();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Attribution.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/SocialSdk.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -282,13 +283,11 @@ void AnalyticsManager::EventSendVideoAdsWatchRewarded(const std::string& result)
     SendVideoEvent("video_ads_watch", result);
 }
 
-bool AnalyticsManager::Connected() { return connectionProbe ? connectionProbe() : true; }
-
 void AnalyticsManager::SendVideoEvent(const std::string& eventName, const std::string& result) {
     eventParameters.Set("ad_type", "rewarded");
     eventParameters.Set("placement", currentRewardedPlacement);
     eventParameters.Set("result", result);
-    eventParameters.Set("connection", Connected());
+    eventParameters.Set("connection", engine::Reachability::IsReachable());
     Report(eventName, false);
 }
 

@@ -40,9 +40,6 @@ public:
     std::string appstoreAppID;
     std::string iosStoreAppId;  // what appstoreAppID becomes on iOS; a setting
 
-    // Whether the device has any network, for the `connection` parameter; settable for tests.
-    static inline std::function<bool()> connectionProbe;
-
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
@@ -94,7 +91,6 @@ private:
     void Report(const std::string& eventName, bool flushNow);
     void StartGameplayNow();
     engine::Coroutine LoadRewardedAdAfter(float seconds);
-    static bool Connected();
 
     engine::AdNetwork* sdk = nullptr;  // the network it subscribed to, for the whole run
     float gameplayDelay = -1;          // seconds left before StartGameplay takes effect; -1 none

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Attribution.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/SocialSdk.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -347,12 +348,17 @@ TEST_F(Gateway, LevelEventsCarryTheirParametersInOrderAndNothingLeftOver) {
 
 TEST_F(Gateway, ConnectionTellsWhetherTheDeviceHasANetwork) {
     StartWithAd();
-    AnalyticsManager::connectionProbe = [] { return false; };
-    Caller c;
     ads->ready = false;
-    c.Ask("BUY_UNIT");
-    AnalyticsManager::connectionProbe = nullptr;
-    EXPECT_EQ(P::Param(*game->metrics->Named("video_ads_available").back(), "connection"), "false");
+    Caller c;
+    for (bool online : {false, true}) {
+        engine::Reachability::SetOverride([online] { return online; });
+        c.Ask("BUY_UNIT");
+    }
+    engine::Reachability::SetOverride({});
+    const auto shown = game->metrics->Named("video_ads_available");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(P::Param(*shown[0], "connection"), "false");
+    EXPECT_EQ(P::Param(*shown[1], "connection"), "true");
 }
 
 // The game's own timing of the level events.
