@@ -89,7 +89,7 @@ TEST_F(BastionSkinsTest, WearingASkinReplacesTheTower) {
     game->Step(1);
     EXPECT_FALSE(old);
     ASSERT_TRUE(m.tower);
-    EXPECT_EQ(m.tower->transform().localPosition.y, 2.0f);
+    EXPECT_EQ(m.tower->transform().localPosition().y, 2.0f);
     EXPECT_EQ(game->Saves().GetPref(Prefs::BastionSkin).AsInt(), 2);
 }
 
