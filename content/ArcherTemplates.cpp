@@ -56,6 +56,44 @@ engine::GameObject& Bone(const std::string& name, engine::Transform& parent, Vec
     return bone;
 }
 
+// A small piece of the look with no physics of its own.
+engine::GameObject& Detail(const std::string& name, engine::Transform& parent, PrimitiveType mesh, Vector3 at,
+                           Vector3 size, const engine::Color& colour, Vector3 euler = Vector3(0)) {
+    engine::GameObject& o = Shape(name, parent, mesh, at, size, colour);
+    if (euler != Vector3(0)) o.transform().SetLocalEulerAngles(euler);
+    return o;
+}
+
+engine::Color Shade(const engine::Color& c, float k) {
+    return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f), c.a};
+}
+
+// The weapon in hand by the unit's weapon type: a longbow, a crossbow, or a heavy iron crossbow.
+engine::GameObject& BuildWeapon(engine::Transform& arm, int weapon) {
+    if (weapon <= 0) {
+        engine::GameObject& bow =
+            Detail("Bow", arm, PrimitiveType::Arc, {0.32f, 0, 0}, {0.9f, 1.05f, 1.0f}, Palette::Wood, {0, 180, 0});
+        Detail("String", bow.transform(), PrimitiveType::Cube, {0, 0, 0}, {0.015f, 1.0f, 0.015f}, Palette::String);
+        Detail("Grip", bow.transform(), PrimitiveType::RoundedCube, {-0.29f, 0, 0}, {0.07f, 0.14f, 0.07f},
+               Palette::Leather);
+        return bow;
+    }
+    const engine::Color body = weapon >= 2 ? Palette::Iron : Palette::Wood;
+    engine::GameObject& crossbow =
+        Detail("Bow", arm, PrimitiveType::RoundedCube, {0.3f, 0.02f, 0}, {0.62f, 0.09f, 0.1f}, body);
+    const float span = weapon >= 2 ? 0.95f : 0.8f;
+    engine::GameObject& prod = Detail("Prod", crossbow.transform(), PrimitiveType::Arc, {0.42f, 0, 0},
+                                      {0.5f, span, 0.9f}, weapon >= 2 ? Palette::DarkIron : Palette::Wood,
+                                      {90, 180, 0});
+    Detail("String", prod.transform(), PrimitiveType::Cube, {0, 0, 0}, {0.02f, 1.0f, 0.02f}, Palette::String);
+    return crossbow;
+}
+
+void SetOutlineBelow(engine::GameObject& o) {
+    if (auto* r = o.GetComponent<engine::MeshRenderer>()) r->outline = true;
+    for (engine::Transform* c : o.transform().Children()) SetOutlineBelow(c->gameObject());
+}
+
 struct Rig {
     engine::Transform* root = nullptr;
     engine::Transform* hips = nullptr;
@@ -70,13 +108,15 @@ engine::GameObject* ArmourPiece(const std::string& piece, const Rig& rig) {
     const engine::Color iron = Palette::Iron;
     engine::GameObject* o = nullptr;
     if (piece == "helmet") {
-        o = &Shape("Helmet", *rig.head, PrimitiveType::Cylinder, {0, 0.12f, 0}, {0.48f, 0.1f, 0.48f}, iron);
+        o = &Shape("Helmet", *rig.head, PrimitiveType::Dome, {0, 0.02f, 0}, {0.5f, 0.5f, 0.5f}, iron);
+        Detail("Rim", o->transform(), PrimitiveType::Cylinder, {0, 0.02f, 0}, {1.08f, 0.05f, 1.08f}, Palette::DarkIron);
     } else if (piece == "chestPlate") {
-        o = &Shape("ChestPlate", *rig.hips, PrimitiveType::Cube, {0, 0.05f, 0}, {0.56f, 0.55f, 0.42f}, iron);
+        o = &Shape("ChestPlate", *rig.hips, PrimitiveType::RoundedCube, {0, 0.05f, 0}, {0.58f, 0.55f, 0.44f}, iron);
     } else if (piece == "shoulders") {
-        o = &Shape("Shoulders", *rig.hips, PrimitiveType::Cube, {0, 0.33f, 0}, {0.7f, 0.14f, 0.46f}, Palette::Gold);
+        o = &Shape("Shoulders", *rig.hips, PrimitiveType::RoundedCube, {0, 0.33f, 0}, {0.5f, 0.14f, 0.74f},
+                   Palette::Gold);
     } else if (piece == "greaves") {
-        o = &Shape("Greaves", *rig.legs, PrimitiveType::Cube, {0, -0.05f, 0}, {0.46f, 0.3f, 0.36f}, iron);
+        o = &Shape("Greaves", *rig.legs, PrimitiveType::RoundedCube, {0, -0.05f, 0}, {0.46f, 0.3f, 0.36f}, iron);
     }
     if (o) o->AddComponent<engine::BoxCollider>().size = o->transform().localScale() * 0.9f;
     return o;
@@ -113,18 +153,41 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     engine::GameObject& rigRoot = engine::Runtime::CreateObject("Rig", &root.transform());
     rigRoot.transform().SetLocalPosition({0, saddle, 0});
     rig.root = &rigRoot.transform();
-    rig.legs = &Bone("CATRigLegs", *rig.root, {0, 0.48f, 0}, {0.4f, 0.55f, 0.3f}, PrimitiveType::Cube,
-                     Palette::Wood).transform();
-    rig.hips = &Bone("CATRigSpine", *rig.root, {0, 1.05f, 0}, {0.5f, 0.62f, 0.36f}, PrimitiveType::Cube, team)
+    rig.legs = &Bone("CATRigLegs", *rig.root, {0, 0.48f, 0}, {0.4f, 0.55f, 0.3f}, PrimitiveType::RoundedCube,
+                     Palette::Trousers).transform();
+    rig.hips = &Bone("CATRigSpine", *rig.root, {0, 1.05f, 0}, {0.5f, 0.62f, 0.36f}, PrimitiveType::RoundedCube, team)
                     .transform();
     engine::GameObject& head =
         Bone("CATRigHead", *rig.root, {0, 1.6f, 0}, {0.4f, 0.4f, 0.4f}, PrimitiveType::Sphere, Palette::Skin, true);
     head.tag = "Head";
     rig.head = &head.transform();
-    rig.rightArm = &Bone("CATRigRArm2", *rig.root, {0.22f, 1.12f, 0.24f}, {0.5f, 0.13f, 0.13f}, PrimitiveType::Cube,
-                         team).transform();
-    rig.leftArm = &Bone("CATRigLArm2", *rig.root, {0.15f, 1.12f, -0.24f}, {0.4f, 0.13f, 0.13f}, PrimitiveType::Cube,
-                        team).transform();
+    rig.rightArm = &Bone("CATRigRArm2", *rig.root, {0.22f, 1.12f, 0.24f}, {0.5f, 0.13f, 0.13f},
+                         PrimitiveType::RoundedCube, team).transform();
+    rig.leftArm = &Bone("CATRigLArm2", *rig.root, {0.15f, 1.12f, -0.24f}, {0.4f, 0.13f, 0.13f},
+                        PrimitiveType::RoundedCube, team).transform();
+
+    // The look on top of the bones: boots, belt, quiver, hands, hair, eyes; a hood for a bare head.
+    for (float side : {-1.0f, 1.0f})
+        Detail("Boot", *rig.legs, PrimitiveType::RoundedCube, {0.04f, -0.24f, side * 0.085f}, {0.3f, 0.12f, 0.13f},
+               Palette::Leather);
+    Detail("Belt", *rig.hips, PrimitiveType::RoundedCube, {0, -0.2f, 0}, {0.53f, 0.09f, 0.39f}, Palette::Leather);
+    Detail("Buckle", *rig.hips, PrimitiveType::Cube, {0.265f, -0.2f, 0}, {0.03f, 0.07f, 0.08f}, Palette::Gold);
+    engine::GameObject& quiver = Detail("Quiver", *rig.hips, PrimitiveType::Cylinder, {-0.22f, 0.2f, 0.17f},
+                                        {0.16f, 0.22f, 0.16f}, Palette::Leather, {-20, 0, 0});
+    Detail("Fletching", quiver.transform(), PrimitiveType::Cone, {0, 1.25f, 0}, {0.9f, 0.9f, 0.9f}, Palette::String);
+    Detail("Hand", *rig.rightArm, PrimitiveType::Sphere, {0.27f, 0, 0}, Vector3(0.15f), Palette::Skin);
+    Detail("Hand", *rig.leftArm, PrimitiveType::Sphere, {0.22f, 0, 0}, Vector3(0.15f), Palette::Skin);
+    for (float side : {-1.0f, 1.0f})
+        Detail("Eye", *rig.head, PrimitiveType::Sphere, {0.18f, 0.03f, side * 0.075f}, Vector3(0.055f), Palette::Eye);
+    const bool bareHead = [&] {
+        for (const engine::AssetReader& p : unit.Array("wear"))
+            if (p.String("piece") == "helmet") return false;
+        return true;
+    }();
+    if (bareHead)
+        Detail("Hood", *rig.head, PrimitiveType::Dome, {-0.015f, 0.0f, 0}, {0.46f, 0.46f, 0.46f}, Shade(team, 0.8f));
+    else
+        Detail("Hair", *rig.head, PrimitiveType::Dome, {-0.02f, 0.02f, 0}, {0.43f, 0.4f, 0.43f}, Palette::Hair);
 
     // The body collider the arrows meet and the debris test listens on; the head stays above it.
     auto& body = root.AddComponent<engine::CapsuleCollider>();
@@ -151,8 +214,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     man.animator = &animator;
 
     // Weapons in hand: the bow for arrows, a bomb for bombs (hidden until bombs are chosen).
-    engine::GameObject& bow =
-        Shape("Bow", *rig.rightArm, PrimitiveType::Cube, {0.3f, 0, 0}, {0.06f, 1.0f, 0.06f}, Palette::Wood);
+    engine::GameObject& bow = BuildWeapon(*rig.rightArm, data.standardWeapon);
     engine::GameObject& bombInHand =
         Shape("BombInHand", *rig.rightArm, PrimitiveType::Sphere, {0.3f, 0.1f, 0}, Vector3(0.3f), Palette::Bomb);
     bombInHand.SetActive(false);
@@ -183,10 +245,11 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
 
     engine::GameObject* shield = nullptr;
     if (anim.haveShield) {
-        shield = &Shape("Shield", *rig.leftArm, PrimitiveType::Cube, anim.inHand.localPos, {0.08f, 0.7f, 0.55f},
-                        Palette::Wood);
+        shield = &Shape("Shield", *rig.leftArm, PrimitiveType::RoundedCube, anim.inHand.localPos,
+                        {0.1f, 0.7f, 0.55f}, Shade(team, 0.85f));
         shield->transform().SetLocalEulerAngles({0, 0, 0});
         Shape("Boss", shield->transform(), PrimitiveType::Sphere, {0.6f, 0, 0}, {0.6f, 0.3f, 0.4f}, Palette::Iron);
+        Shape("Band", shield->transform(), PrimitiveType::Cube, {0.1f, 0, 0}, {1.0f, 0.14f, 1.02f}, Palette::Gold);
         anim.shield = shield;
     }
 
@@ -230,6 +293,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     man.particles = &dust;
 
     SetLayerBelow(root, enemy ? Layers::Enemie : Layers::Player);
+    SetOutlineBelow(root);
     return root;
 }
 

@@ -1,5 +1,7 @@
 #include "content/BastionBuilders.h"
 
+#include <algorithm>
+
 #include "content/Layers.h"
 #include "content/Look.h"
 #include "engine/core/Log.h"
@@ -62,6 +64,60 @@ void ReadDividers(Bastion& b, const engine::AssetReader& r) {
     b.trajectoryOffcet = r.Vec3("trajectoryOffcet", Vector3(0, 2, 0));
 }
 
+// The look of a tower, no physics: stone courses a little proud of the wall, a plinth, merlons
+// along the rim and a pennant in the team's colour. Sizes follow the tower's.
+void BuildStonework(engine::Transform& parent, Vector3 at, Vector3 size, const engine::Color& stone,
+                    const engine::Color& trim) {
+    engine::GameObject& work = engine::Runtime::CreateObject("Stonework", &parent);
+    engine::Transform& w = work.transform();
+    auto plain = [](engine::GameObject& o) {
+        if (auto* r = o.GetComponent<engine::MeshRenderer>()) r->castShadows = false;
+    };
+    const engine::Color dark{stone.r * 0.82f, stone.g * 0.82f, stone.b * 0.84f, 1};
+    const engine::Color light{std::min(stone.r * 1.08f, 1.0f), std::min(stone.g * 1.08f, 1.0f),
+                              std::min(stone.b * 1.06f, 1.0f), 1};
+    plain(Shape("Plinth", w, engine::PrimitiveType::RoundedCube, at + Vector3(0, 0.3f, 0),
+                {size.x + 0.5f, 0.6f, size.z + 0.5f}, dark));
+    // Courses every metre or so; each a shade off the next so the wall reads as laid stone.
+    const int courses = std::max(1, static_cast<int>(size.y / 1.0f));
+    for (int i = 1; i < courses; ++i) {
+        const float y = size.y * static_cast<float>(i) / static_cast<float>(courses);
+        plain(Shape("Course", w, engine::PrimitiveType::RoundedCube, at + Vector3(0, y, 0),
+                    {size.x + 0.14f, 0.16f, size.z + 0.14f}, i % 2 ? dark : light));
+    }
+    // Blocks set into the walls facing the field and the camera, staggered per course.
+    for (int i = 0; i < courses; ++i) {
+        const float y = size.y * (static_cast<float>(i) + 0.5f) / static_cast<float>(courses);
+        const float shift = i % 2 ? 0.5f : 0.0f;
+        for (float z = -size.z * 0.5f + 0.6f + shift; z < size.z * 0.5f - 0.4f; z += 1.6f)
+            for (float side : {-1.0f, 1.0f})
+                plain(Shape("Block", w, engine::PrimitiveType::RoundedCube,
+                            at + Vector3(side * (size.x * 0.5f + 0.02f), y, z), {0.12f, 0.55f, 1.1f},
+                            (static_cast<int>(z * 3) + i) % 3 ? light : dark));
+        for (float x = -size.x * 0.5f + 0.6f + shift; x < size.x * 0.5f - 0.4f; x += 1.6f)
+            plain(Shape("Block", w, engine::PrimitiveType::RoundedCube,
+                        at + Vector3(x, y, -(size.z * 0.5f + 0.02f)), {1.1f, 0.55f, 0.12f},
+                        (static_cast<int>(x * 3) + i) % 3 ? light : dark));
+    }
+    // Merlons on the rim, in stone with the team's cap.
+    const float top = size.y + 0.1f;
+    auto merlon = [&](Vector3 p) {
+        plain(Shape("Merlon", w, engine::PrimitiveType::RoundedCube, p + Vector3(0, 0.28f, 0), {0.55f, 0.56f, 0.55f},
+                    light));
+        plain(Shape("Cap", w, engine::PrimitiveType::RoundedCube, p + Vector3(0, 0.6f, 0), {0.62f, 0.1f, 0.62f}, trim));
+    };
+    const float hx = size.x * 0.5f + 0.05f, hz = size.z * 0.5f + 0.05f;
+    for (float z = -hz; z <= hz + 1e-3f; z += size.z / 5.0f) {
+        merlon(at + Vector3(-hx, top, z));
+        merlon(at + Vector3(hx, top, z));
+    }
+    // A pennant on the back corner: the team's colour high over the crew.
+    const Vector3 pole = at + Vector3(-hx, top, hz);
+    Shape("Pole", w, engine::PrimitiveType::Cylinder, pole + Vector3(0, 1.6f, 0), {0.08f, 1.6f, 0.08f}, Palette::Wood);
+    Shape("Pennant", w, engine::PrimitiveType::Cube, pole + Vector3(0, 2.75f, -0.5f), {0.04f, 0.55f, 0.95f}, trim);
+    Shape("Knob", w, engine::PrimitiveType::Sphere, pole + Vector3(0, 3.25f, 0), Vector3(0.16f), Palette::Gold);
+}
+
 // The stone body of a bastion with a static collider, so stray arrows stick in it.
 void BuildTower(engine::Transform& parent, const engine::AssetReader& r, const engine::Color& trim) {
     const engine::AssetReader t = r.Child("tower");
@@ -73,6 +129,7 @@ void BuildTower(engine::Transform& parent, const engine::AssetReader& r, const e
     // Battlements in the team's colour make the two sides tell apart at a glance.
     Shape("Banner", parent, engine::PrimitiveType::Cube, at + Vector3(0, size.y + 0.05f, 0),
           {size.x + 0.2f, 0.1f, size.z + 0.2f}, trim);
+    BuildStonework(parent, at, size, t.Colour("colour", Palette::Stone), trim);
 }
 
 void BuildCrew(const engine::AssetReader& r, Team team, engine::Transform& persons) {
@@ -83,7 +140,7 @@ void BuildCrew(const engine::AssetReader& r, Team team, engine::Transform& perso
 }  // namespace
 
 engine::GameObject& BuildFloor(engine::Transform& parent, Vector3 top, Vector3 size, const engine::Color& colour) {
-    engine::GameObject& floor = Shape("Floor", parent, engine::PrimitiveType::Cube,
+    engine::GameObject& floor = Shape("Floor", parent, engine::PrimitiveType::RoundedCube,
                                       top - Vector3(0, size.y * 0.5f, 0), size, colour);
     auto& body = floor.AddComponent<engine::Rigidbody>();
     body.isKinematic = true;
