@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DemoAdNetwork.h"
+#include "engine/platform/DemoAdOverlay.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/sdl/SdlRumble.h"
@@ -93,6 +94,8 @@ int RunWindow(const Options& o) {
     engine::Application::isHeadless = false;
     // Ads that take their time to load and sometimes fail, as on a phone; taps rumble a controller.
     engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>());
+    // The bot has no finger for the close button: its ads close themselves, as headless.
+    if (o.autoplay == 0) engine::Runtime::CreateObject("DemoAd").AddComponent<engine::DemoAdOverlay>();
     engine::Haptics::Desktop().rumble = engine::SdlRumble::Make();
     const bool stepped = o.frames >= 0 || !o.screenshot.empty();
     if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
