@@ -171,7 +171,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
         Detail("Boot", *rig.legs, PrimitiveType::RoundedCube, {0.04f, -0.24f, side * 0.085f}, {0.3f, 0.12f, 0.13f},
                Palette::Leather);
     Detail("Belt", *rig.hips, PrimitiveType::RoundedCube, {0, -0.2f, 0}, {0.53f, 0.09f, 0.39f}, Palette::Leather);
-    Detail("Buckle", *rig.hips, PrimitiveType::Cube, {0.265f, -0.2f, 0}, {0.03f, 0.07f, 0.08f}, Palette::Gold);
+    Detail("Buckle", *rig.hips, PrimitiveType::Cube, {0.265f, -0.2f, 0}, {0.03f, 0.07f, 0.08f}, Palette::Iron);
     engine::GameObject& quiver = Detail("Quiver", *rig.hips, PrimitiveType::Cylinder, {-0.22f, 0.2f, 0.17f},
                                         {0.16f, 0.22f, 0.16f}, Palette::Leather, {-20, 0, 0});
     Detail("Fletching", quiver.transform(), PrimitiveType::Cone, {0, 1.25f, 0}, {0.9f, 0.9f, 0.9f}, Palette::String);

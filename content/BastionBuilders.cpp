@@ -115,7 +115,7 @@ void BuildStonework(engine::Transform& parent, Vector3 at, Vector3 size, const e
     const Vector3 pole = at + Vector3(-hx, top, hz);
     Shape("Pole", w, engine::PrimitiveType::Cylinder, pole + Vector3(0, 1.6f, 0), {0.08f, 1.6f, 0.08f}, Palette::Wood);
     Shape("Pennant", w, engine::PrimitiveType::Cube, pole + Vector3(0, 2.75f, -0.5f), {0.04f, 0.55f, 0.95f}, trim);
-    Shape("Knob", w, engine::PrimitiveType::Sphere, pole + Vector3(0, 3.25f, 0), Vector3(0.16f), Palette::Gold);
+    Shape("Knob", w, engine::PrimitiveType::Sphere, pole + Vector3(0, 3.25f, 0), Vector3(0.16f), Palette::Iron);
 }
 
 // The stone body of a bastion with a static collider, so stray arrows stick in it.
