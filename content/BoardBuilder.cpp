@@ -153,8 +153,10 @@ Vector3 BoardPosition(const Merger& board, const engine::AssetReader& entry) {
         return {board.cellSize * std::round(c.x), 0, board.cellSize * std::round(c.y)};
     }
     // A position is the feet, local to the bastion, like the enemy's.
+    // A malformed one falls back to the board's middle cell.
     const engine::Transform* holder = board.Holder();
-    return entry.Vec3("position", Vector3(0)) - (holder ? holder->localPosition : Vector3(0));
+    const Vector3 origin = holder ? holder->localPosition : Vector3(0);
+    return entry.Vec3("position", origin) - origin;
 }
 
 }  // namespace content
