@@ -47,24 +47,25 @@ TEST_F(SaveLoadTest, ASavedBoardReplacesTheLevelsArchersOnTheNextLoad) {
     EXPECT_EQ(Board().Holder()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 2u);
 }
 
-TEST_F(SaveLoadTest, AFirstRunKeepsTheLevelsArchers) {
-    for (const char* none : {"", "NULL"}) {
-        SetUp();
-        Store(none);
-        LoadStored({{2, {0, -1}}, {1, {1, 0}}});
-        EXPECT_EQ(Board().GetUnitsCount(), 2) << "text \"" << none << "\"";
-        TearDown();
-    }
+class NoBoardSaved : public SaveLoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoBoardSaved, AFirstRunKeepsTheLevelsArchers) {
+    Store(GetParam());
+    LoadStored({{2, {0, -1}}, {1, {1, 0}}});
+    EXPECT_EQ(Board().GetUnitsCount(), 2);
 }
 
-TEST_F(SaveLoadTest, AnEmptyBoardIsSavedAsSuchAndLoadsEmpty) {
+INSTANTIATE_TEST_SUITE_P(Texts, NoBoardSaved, ::testing::Values("", "NULL"));
+
+TEST_F(SaveLoadTest, AnEmptyBoardIsSavedAsSuch) {
     Load({});
     UIButtons& buttons = engine::Runtime::CreateObject("Panel").AddComponent<UIButtons>();
     buttons.SaveUnits();
     Step(1);
     EXPECT_EQ(Stored(), R"({"units":[]})");
-    TearDown();
-    SetUp();
+}
+
+TEST_F(SaveLoadTest, ASavedEmptyBoardRemovesTheLevelsArchers) {
     Store(R"({"units":[]})");
     LoadStored({{2, {0, -1}}});
     EXPECT_EQ(Board().GetUnitsCount(), 0);
