@@ -13,7 +13,8 @@ bool ToInt(const char* s, long& out) {
 
 const char* Options::Usage() {
     return "usage: volley [--headless] [--frames N] [--seed S] [--data-dir D] [--save-backend prefs|json]\n"
-           "              [--platform editor|android|ios|other] [--autoplay N] [--screenshot FILE]\n";
+           "              [--platform editor|android|ios|other] [--autoplay N] [--screenshot FILE]\n"
+           "              [--language en|ru|uk]\n";
 }
 
 std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
@@ -33,7 +34,8 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             if (a == "--frames") o.frames = static_cast<int>(n);
             if (a == "--seed") o.seed = static_cast<unsigned>(n);
             if (a == "--autoplay") o.autoplay = static_cast<int>(n);
-        } else if (a == "--data-dir" || a == "--save-backend" || a == "--platform" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--save-backend" || a == "--platform" || a == "--screenshot" ||
+                   a == "--language") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -47,6 +49,7 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
                     return "--platform is editor, android, ios or other";
             }
             if (a == "--screenshot") o.screenshot = v;
+            if (a == "--language") o.language = v;
         } else if (a == "--help" || a == "-h") {
             return std::string();
         } else {

@@ -12,6 +12,7 @@ struct Options {
     std::string platform = "editor";
     int autoplay = 0;
     std::string screenshot;
+    std::string language;  // a language code that stands in for the device's ("ru", "uk", "en")
 
     // Nothing on success, else the message to print before exiting with status 2.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);
