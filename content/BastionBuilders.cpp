@@ -164,7 +164,7 @@ Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transfo
         }
         engine::GameObject& archer = BuildArcher(engine::AssetReader(UnitsFile(), data, "units[" + unit + "]"), {});
         archer.transform().SetParent(&persons.transform(), false);
-        archer.transform().localPosition = BoardPosition(board, e);
+        archer.transform().SetLocalPosition(BoardPosition(board, e));
     }
     return bastion;
 }

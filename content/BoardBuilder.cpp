@@ -102,11 +102,11 @@ Merger& BuildBoard(Player_Bastion& bastion, engine::Transform& holder, const eng
     board.jointTime = joint.Float("time", 0.5f);
     board.jointVibrato = joint.Float("vibrato", 8);
 
-    holder.localPosition = r.Vec3("position", Vector3(0, 4.3f, 0));
+    holder.SetLocalPosition(r.Vec3("position", Vector3(0, 4.3f, 0)));
     holder.gameObject().AddComponent<SaveLoad>();
 
     engine::GameObject& grid = engine::Runtime::CreateObject("Grid", &holder);
-    grid.transform().localScale = Vector3(board.cellSize);
+    grid.transform().SetLocalScale(Vector3(board.cellSize));
     board.persons = &grid.transform();
 
     auto pits = r.Array("pits");
@@ -155,7 +155,7 @@ Vector3 BoardPosition(const Merger& board, const engine::AssetReader& entry) {
     // A position is the feet, local to the bastion, like the enemy's.
     // A malformed one falls back to the board's middle cell.
     const engine::Transform* holder = board.Holder();
-    const Vector3 origin = holder ? holder->localPosition : Vector3(0);
+    const Vector3 origin = holder ? holder->localPosition() : Vector3(0);
     return entry.Vec3("position", origin) - origin;
 }
 

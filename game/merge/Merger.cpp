@@ -123,9 +123,9 @@ void Merger::UpdatePits(const std::vector<Vector3>* offcets, const std::vector<V
         const bool current = static_cast<int>(i) == currentPit;
         object->SetActive(current);
         if (!current || (!offcets && !personsOffcet)) continue;
-        if (holder) holder->localPosition.x = 0;
-        if (offcets && i < offcets->size()) object->transform().localPosition += (*offcets)[i];
-        if (holder && personsOffcet && i < personsOffcet->size()) holder->localPosition += (*personsOffcet)[i];
+        if (holder) holder->SetLocalPosition(Vector3(0, holder->localPosition().y, holder->localPosition().z));
+        if (offcets && i < offcets->size()) object->transform().SetLocalPosition(object->transform().localPosition() + (*offcets)[i]);
+        if (holder && personsOffcet && i < personsOffcet->size()) holder->SetLocalPosition(holder->localPosition() + (*personsOffcet)[i]);
     }
 }
 
@@ -208,10 +208,10 @@ ArrowmanData* Merger::CreateData(const engine::Template& unit, Vector3 localPosi
     }
     data->pos = cell;
     engine::Transform& t = o.transform();
-    t.localPosition = localPosition;
+    t.SetLocalPosition(localPosition);
     // Grows into the template's own size, which tells the levels apart.
-    const Vector3 size = t.localScale;
-    t.localScale = Vector3(0);
+    const Vector3 size = t.localScale();
+    t.SetLocalScale(Vector3(0));
     engine::Tweens::DOScale(t, size, 0.5f)->SetLink(o);
     if (data->man) data->man->AutoInit();
     if (particles) {
@@ -255,7 +255,7 @@ void Merger::Clear() {
 
 Vector2Int Merger::GetUnitPos(engine::Transform& node) {
     // The node stands at cellSize x cell in the holder; its cell is that position in grid units.
-    currentUnitPos = cellSize != 0 ? node.localPosition / cellSize : node.localPosition;
+    currentUnitPos = cellSize != 0 ? node.localPosition() / cellSize : node.localPosition();
     return GetRoundedPos();
 }
 
@@ -307,7 +307,7 @@ void Merger::PickUpDrag() {
     ArrowmanData* unit = hit.collider ? hit.collider->gameObject().GetComponentInParent<ArrowmanData>() : nullptr;
     if (!unit) return;
     selectedUnit = unit;
-    selectedUnitStartPos = unit->transform().localPosition;
+    selectedUnitStartPos = unit->transform().localPosition();
     const Vector2Int from = unit->pos;
     std::erase_if(unitPoses, [&](const auto& h) { return h && h->pos == from; });
     const Vector3 p = persons->InverseTransformPoint(hit.point);
@@ -318,7 +318,7 @@ void Merger::PickUpDrag() {
     }
     if (cellSelect) {
         const Vector2Int c = GetRoundedPos();
-        cellSelect->transform().localPosition = Vector3(static_cast<float>(c.x), 0.01f, static_cast<float>(c.y));
+        cellSelect->transform().SetLocalPosition(Vector3(static_cast<float>(c.x), 0.01f, static_cast<float>(c.y)));
     }
 }
 
@@ -329,14 +329,14 @@ void Merger::Move() {
         const Vector3 p = GetPos();
         const float t = engine::Mathf::Clamp01(dt * 10);
         engine::Transform& tr = unit->transform();
-        tr.localPosition = engine::Lerp(tr.localPosition, p * cellSize, t);
+        tr.SetLocalPosition(engine::Lerp(tr.localPosition(), p * cellSize, t));
         const engine::Quaternion tilt =
             engine::Euler(engine::Input::GetAxis("Mouse X") * 10, 0, engine::Input::GetAxis("Mouse Y") * 10);
         tr.SetRotation(engine::Slerp(tr.rotation(), tilt, t));
         if (cellSelect) {
             const Vector2Int c = RoundCell(p);
             engine::Transform& h = cellSelect->transform();
-            h.localPosition = engine::Lerp(h.localPosition, Vector3(static_cast<float>(c.x), 0.01f, static_cast<float>(c.y)), t);
+            h.SetLocalPosition(engine::Lerp(h.localPosition(), Vector3(static_cast<float>(c.x), 0.01f, static_cast<float>(c.y)), t));
         }
         const ArrowmanData* over = GetUnitOver();
         target = over && over->level != unit->level ? kRed : kGreen;

@@ -54,14 +54,14 @@ TEST_F(MergerTest, LettingGoBeforePickUpResetsTheHeldTime) {
 TEST_F(MergerTest, ADraggedArcherHoversAboveTheBoardAndTheHighlightShowsItsCell) {
     Load({{1, {0, -1}}});
     ArrowmanData* unit = At({0, -1});
-    const float startY = unit->transform().localPosition.y;
+    const float startY = unit->transform().localPosition().y;
     Press(*unit, 5);
     engine::Input::PointerMove(ScreenOfCell({1, 1}));
     Step(40);
-    EXPECT_NEAR(unit->transform().localPosition.y, startY + Board().cellSize, 0.05f);
-    EXPECT_NEAR(unit->transform().localPosition.x, 1.5f, 0.05f);
-    EXPECT_NEAR(unit->transform().localPosition.z, 1.5f, 0.05f);
-    const engine::Vector3 h = Board().cellSelect->transform().localPosition;
+    EXPECT_NEAR(unit->transform().localPosition().y, startY + Board().cellSize, 0.05f);
+    EXPECT_NEAR(unit->transform().localPosition().x, 1.5f, 0.05f);
+    EXPECT_NEAR(unit->transform().localPosition().z, 1.5f, 0.05f);
+    const engine::Vector3 h = Board().cellSelect->transform().localPosition();
     EXPECT_NEAR(h.x, 1, 0.02f);
     EXPECT_NEAR(h.z, 1, 0.02f);
     // Over an empty cell the highlight turns green and shows.
@@ -112,7 +112,7 @@ TEST_P(DropTest, TheArcherEndsWhereTheRulesSay) {
     EXPECT_EQ(raised, 1);  // every completed drop, merged or not
     EXPECT_FALSE(Board().selectedUnit);
     // It came down into its cell.
-    const engine::Vector3 p = after->transform().localPosition;
+    const engine::Vector3 p = after->transform().localPosition();
     EXPECT_NEAR(p.x, 1.5f * static_cast<float>(c.expectedCell.x), 0.01f);
     EXPECT_NEAR(p.y, 0, 0.01f);
     EXPECT_NEAR(p.z, 1.5f * static_cast<float>(c.expectedCell.y), 0.01f);
@@ -150,9 +150,9 @@ TEST_F(MergerTest, AMergeTakesTheCellAndRotationOfTheArcherDroppedOnAndPlaysTheS
     EXPECT_NEAR(merged->transform().eulerAngles().y, 30, 0.1f);
     EXPECT_TRUE(Board().particles->isPlaying());
     // It grows into place.
-    const float early = merged->transform().localScale.x;
+    const float early = merged->transform().localScale().x;
     Step(40);
-    EXPECT_GT(merged->transform().localScale.x, early);
+    EXPECT_GT(merged->transform().localScale().x, early);
 }
 
 TEST_F(MergerTest, TheLockedBastionFreezesThePickUp) {

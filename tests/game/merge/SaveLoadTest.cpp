@@ -42,8 +42,8 @@ TEST_F(SaveLoadTest, ASavedBoardReplacesTheLevelsArchersOnTheNextLoad) {
     EXPECT_EQ(At({1, 1})->level, 3);
     EXPECT_EQ(At({0, -1}), nullptr);
     // Standing where their cells are.
-    EXPECT_NEAR(At({1, 1})->transform().localPosition.x, 1.5f, 1e-4f);
-    EXPECT_NEAR(At({1, 1})->transform().localPosition.z, 1.5f, 1e-4f);
+    EXPECT_NEAR(At({1, 1})->transform().localPosition().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(At({1, 1})->transform().localPosition().z, 1.5f, 1e-4f);
     EXPECT_EQ(Board().Holder()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 2u);
 }
 
