@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -33,7 +34,7 @@ TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
     ui->Win();
     ui->Win();
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(AnalyticsManager::finishReports.size(), 1u);
+    EXPECT_EQ(game->metrics->Named("level_finish").size(), 1u);
     EXPECT_EQ(GameManager::GameStage, GameStage::EndWait);
 }
 
@@ -41,7 +42,7 @@ TEST_F(UIManagerTest, LossShowsHalfTheRewardAndRestartPaysIt) {
     Load(3, 0);
     ui->Loose();
     EXPECT_EQ(ui->coinsText, "+12<sprite=15>");
-    EXPECT_FALSE(AnalyticsManager::finishReports.back().result);
+    EXPECT_EQ(RecordingMetrics::Param(*game->metrics->Named("level_finish").back(), "result"), "lose");
     const int before = Int(Prefs::Points);
     ui->Restart();
     EXPECT_EQ(Int(Prefs::Points), before + 12);
@@ -68,6 +69,21 @@ TEST_F(UIManagerTest, LastLevelCompletesTheGameAndDrawsARandomListedLevel) {
         const int next = Int(Prefs::Level);
         EXPECT_TRUE(next == 2 || next == 5) << next;
     }
+}
+
+// One listed level besides the one just stored is enough for the draw.
+TEST_F(UIManagerTest, CompletedGameDrawsTheOnlyOtherListedLevel) {
+    Load(4, 3);
+    auto& main = GameManager::GameData->main;
+    main.randomLevelList = {main.levelList[1]};
+    ui->OnNextButtonCalculations();
+    EXPECT_EQ(Int(Prefs::Level), 1);
+    // Completed, from level 0 the next index is 1 itself: nothing else to draw, the index stands.
+    game->Saves().SetPref(Prefs::Level, PrefValue(0));
+    engine::LogCapture log;
+    ui->OnNextButtonCalculations();
+    EXPECT_EQ(Int(Prefs::Level), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Orvald: no level of randomLevelList besides level 1 is in the level list; the next level is not random"));
 }
 
 TEST_F(UIManagerTest, TutorialLevelKeepsTheIndexAndRecordsTheTutorial) {
