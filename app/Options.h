@@ -12,6 +12,8 @@ struct Options {
     std::string platform = "editor";
     int autoplay = 0;
     std::string screenshot;
+    std::string assets;        // the asset folder; empty: beside the installed binary, else the source tree's
+    bool checkAssets = false;  // check every asset, print each problem, exit
 
     // Nothing on success, else the message to print before exiting with status 2.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);

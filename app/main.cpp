@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -8,9 +10,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
 #include "game/save/GameDataLoader.h"
@@ -51,6 +55,7 @@ private:
 
 void Shutdown() {
     engine::Runtime::SendApplicationQuit();
+    engine::FinishBackgroundWrites();
     engine::SceneManager::Clear();  // no background load may outlive main
 }
 
@@ -114,6 +119,21 @@ int main(int argc, char** argv) {
     if (auto problem = Options::Parse(argc, argv, o)) {
         std::fprintf(stderr, "%s%s%s", problem->c_str(), problem->empty() ? "" : "\n", Options::Usage());
         return problem->empty() ? 0 : 2;
+    }
+    if (!o.assets.empty()) engine::Resources::SetRoot(o.assets);
+    if (o.checkAssets) {
+        engine::Log::SetQuiet(true);
+        content::RegisterAll();
+        const std::vector<std::string> problems = content::CheckAssets();
+        for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+        std::printf("assets %s: %zu problem%s\n", engine::Resources::Root().c_str(), problems.size(),
+                    problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
+    // The game cannot run on a configuration it cannot read: say why and stop before a window opens.
+    if (const std::vector<std::string> problems = GameDataLoader::CheckConfiguration(); !problems.empty()) {
+        for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        return 2;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     GameDataLoader::saveBackendOverride = o.saveBackend;

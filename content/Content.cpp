@@ -30,6 +30,8 @@ void BuildLoadingScene() {
     engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>();
 }
 
+}  // namespace
+
 // Templates and the configuration, read from disk once; the first load does it in the
 // background while the loading scene runs.
 void EnsureGameAssets() {
@@ -40,6 +42,8 @@ void EnsureGameAssets() {
     RegisterPlayerAndCanvas();
     GameDataObject::GetData(true);
 }
+
+namespace {
 
 void BuildGameScene() {
     EnsureGameAssets();
