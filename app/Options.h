@@ -12,6 +12,7 @@ struct Options {
     std::string platform = "editor";
     int autoplay = 0;
     std::string screenshot;
+    std::string language;      // a language code that stands in for the device's ("ru", "uk", "en")
     std::string assets;        // the asset folder; empty: beside the installed binary, else the source tree's
     bool checkAssets = false;  // check every asset, print each problem, exit
 

@@ -15,8 +15,10 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/save/GameDataLoader.h"
 
 namespace {
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     GameDataLoader::saveBackendOverride = o.saveBackend;
     engine::Application::platform = o.platform;
+    if (!o.language.empty()) {
+        engine::SystemLanguageInfo::SetOverride(o.language);
+        LocalizationManager::languageFromCommandLine = true;
+    }
     engine::Random::InitState(o.seed);
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);

@@ -3,6 +3,7 @@
 #include "content/BattleScene.h"
 #include "content/CanvasTemplate.h"
 #include "content/LevelTemplates.h"
+#include "content/MetaObjects.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -52,6 +53,7 @@ void BuildGameScene() {
     GameManager& gm = manager.AddComponent<GameManager>();
     gm.GameDataAsset = GameDataObject::GetData(true);
     manager.AddComponent<BombAdder>();
+    BuildMetaObjects();
     BuildBattleScene();
 }
 

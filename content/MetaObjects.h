@@ -1,0 +1,7 @@
+#pragma once
+
+namespace content {
+// The meta features of the game scene: languages, daily missions, the rate-us prompt and the
+// connectivity check. Made right after the game manager.
+void BuildMetaObjects();
+}  // namespace content

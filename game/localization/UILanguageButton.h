@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class TextLabel;
+}
+
+// The options button that steps through the languages and shows the current one's name.
+class UILanguageButton final : public engine::Component {
+public:
+    engine::Handle<engine::TextLabel> text;
+    int32_t maxLang = 3;
+
+    void Start() override;
+    void NextLang();
+
+private:
+    void ShowName();
+};

@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Clock.h"
+
+class AbstractSavesDataObject;
+
+// The rate-us prompt offered at the next-level step: at most three times, a day apart, from
+// the third level on, and never again once the player has rated.
+class RateUsWindow final : public engine::Component {
+public:
+    static inline engine::Handle<RateUsWindow> Instance;
+
+    engine::Handle<engine::GameObject> raycastBlocker;
+    engine::Handle<engine::GameObject> windowAnimation;  // the window shown and hidden
+    engine::Handle<engine::GameObject> tipGM;
+    engine::Handle<engine::GameObject> star5Animation;
+    bool rateButtonInteractable = true;
+    bool closeButtonInteractable = true;
+    std::array<engine::Color, 5> starsImages{};  // the stars' colours, left to right
+    int32_t starsCount = 0;
+    engine::Color defaultStarColor{0.4f, 0.4f, 0.45f, 1};
+    std::function<void()> onCloseAction;
+
+    // Store links and the policy page; settings read from assets.
+    static inline std::string androidStoreLink = "market://details?id=quillfen";
+    static inline std::string iosStoreLink;
+    // Reports a rating with its stars; the analytics events connect here.
+    static inline std::function<void(int32_t)> OnRateUsPressed;
+
+    void Awake() override;
+
+    bool ShowRateUsWindow(std::function<void()> callback);
+    bool ShowRateUsWindow() const;  // the rules alone
+    void StarWasPressed(int32_t starIndex);
+    void RateUsButtonPressed();
+    void CloseRateUsWindow();
+    void SetShowRateWindowFalse();
+
+    // The stored time: UTC ticks of 100 ns since 0001-01-01 in bits 0-61, bit 63 marking local.
+    static std::string ToTickText(engine::Clock::TimePoint t);
+    static std::optional<engine::Clock::TimePoint> FromTickText(const std::string& text);
+
+    static void LoadSettings();
+
+private:
+    static AbstractSavesDataObject* Saves();
+};
