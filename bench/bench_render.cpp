@@ -46,7 +46,7 @@ void BuildScene(int primitives) {
     RenderSettings::fogEndDistance = 90;
 
     GameObject& ground = Runtime::CreateObject("Ground");
-    ground.transform().localScale = {8, 1, 8};
+    ground.transform().SetLocalScale({8, 1, 8});
     ground.AddComponent<MeshRenderer>(PrimitiveType::Plane, Material::Create("grass", {0.3f, 0.6f, 0.3f, 1}));
     std::vector<std::shared_ptr<Material>> mats;
     for (int i = 0; i < 8; ++i)
@@ -58,7 +58,7 @@ void BuildScene(int primitives) {
         o.transform().SetPosition(
             {Random::Range(-20.0f, 20.0f), Random::Range(0.5f, 6.0f), Random::Range(-5.0f, 40.0f)});
         o.transform().SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
-        o.transform().localScale = Vector3(Random::Range(0.4f, 1.5f));
+        o.transform().SetLocalScale(Vector3(Random::Range(0.4f, 1.5f)));
         o.AddComponent<MeshRenderer>(types[i % 5], mats[static_cast<size_t>(i) % mats.size()]);
     }
     for (int i = 0; i < 6; ++i) {

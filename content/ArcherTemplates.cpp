@@ -43,7 +43,7 @@ void SetLayerBelow(engine::GameObject& o, int layer) {
 engine::GameObject& Bone(const std::string& name, engine::Transform& parent, Vector3 at, Vector3 size,
                          PrimitiveType mesh, const engine::Color& colour, bool sphere = false) {
     engine::GameObject& bone = engine::Runtime::CreateObject(name, &parent);
-    bone.transform().localPosition = at;
+    bone.transform().SetLocalPosition(at);
     auto& body = bone.AddComponent<engine::Rigidbody>();
     body.isKinematic = true;
     body.mass = 1;
@@ -78,7 +78,7 @@ engine::GameObject* ArmourPiece(const std::string& piece, const Rig& rig) {
     } else if (piece == "greaves") {
         o = &Shape("Greaves", *rig.legs, PrimitiveType::Cube, {0, -0.05f, 0}, {0.46f, 0.3f, 0.36f}, iron);
     }
-    if (o) o->AddComponent<engine::BoxCollider>().size = o->transform().localScale * 0.9f;
+    if (o) o->AddComponent<engine::BoxCollider>().size = o->transform().localScale() * 0.9f;
     return o;
 }
 
@@ -102,8 +102,8 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     engine::GameObject& root = engine::Runtime::CreateObject(unit.String("name", "Archer"));
     // Bigger units read as stronger from afar.
     const float size = 0.85f + 0.04f * static_cast<float>(std::min(level, 10));
-    root.transform().localScale = Vector3(size);
-    if (enemy) root.transform().localRotation = engine::Euler(0, 180, 0);
+    root.transform().SetLocalScale(Vector3(size));
+    if (enemy) root.transform().SetLocalRotation(engine::Euler(0, 180, 0));
     const engine::Color team = unit.Colour("colour", enemy ? Palette::EnemyTeam : Palette::PlayerTeam);
     const float saddle = place.onHorse ? 1.0f : 0.0f;
 
@@ -111,7 +111,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     // cast from 0.1 above the feet, starts outside the archer.
     Rig rig;
     engine::GameObject& rigRoot = engine::Runtime::CreateObject("Rig", &root.transform());
-    rigRoot.transform().localPosition = {0, saddle, 0};
+    rigRoot.transform().SetLocalPosition({0, saddle, 0});
     rig.root = &rigRoot.transform();
     rig.legs = &Bone("CATRigLegs", *rig.root, {0, 0.48f, 0}, {0.4f, 0.55f, 0.3f}, PrimitiveType::Cube,
                      Palette::Wood).transform();
@@ -165,7 +165,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     display.man = &man;
     for (int i = 0; i < 2; ++i) {
         engine::GameObject& holder = engine::Runtime::CreateObject("ShownArrow", rig.rightArm);
-        holder.transform().localPosition = {0.1f, 0.06f * static_cast<float>(i), 0.05f};
+        holder.transform().SetLocalPosition({0.1f, 0.06f * static_cast<float>(i), 0.05f});
         Shape("Model", holder.transform(), PrimitiveType::Cube, {0, 0, 0}, {0.7f, 0.03f, 0.03f}, Palette::Wood);
         holder.SetActive(false);
         display.arrows.push_back(&holder);
@@ -221,7 +221,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     data.soundPlayer = &player;
 
     engine::GameObject& dust = engine::Runtime::CreateObject("DeathParticles", &root.transform());
-    dust.transform().localPosition = {0, saddle + 1.0f, 0};
+    dust.transform().SetLocalPosition({0, saddle + 1.0f, 0});
     auto& burst = dust.AddComponent<engine::ParticleEffect>();
     burst.color = {0.7f, 0.7f, 0.7f, 1};
     burst.count = 16;

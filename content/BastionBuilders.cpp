@@ -104,7 +104,7 @@ engine::GameObject* BuildCrewArcher(const engine::AssetReader& entry, Team team,
         BuildFloor(parent, at, {1.3f, 0.3f, 1.3f}, team == Team::Player ? Palette::Wood : Palette::DarkStone);
     engine::GameObject& archer = BuildArcher(engine::AssetReader(UnitsFile(), data, "units[" + unit + "]"), place);
     archer.transform().SetParent(&parent, false);
-    archer.transform().localPosition = at;
+    archer.transform().SetLocalPosition(at);
     return &archer;
 }
 
@@ -133,7 +133,7 @@ Trajectory& BuildTrajectory(const std::string& name, engine::Transform& parent, 
 
 Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transform& level) {
     engine::GameObject& o = engine::Runtime::CreateObject("Player_Bastion", &level);
-    o.transform().localPosition = r.Vec3("position", Vector3(0, 0, 0));
+    o.transform().SetLocalPosition(r.Vec3("position", Vector3(0, 0, 0)));
     auto& bastion = o.AddComponent<Player_Bastion>();
     bastion.XOrt = Fraction(r, "XOrt", 1.0f);
     bastion.YOrt = Fraction(r, "YOrt", 0.5f);
@@ -157,7 +157,7 @@ Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transfo
 
 Enemy_Bastion& BuildEnemyBastion(const engine::AssetReader& r, engine::Transform& level) {
     engine::GameObject& o = engine::Runtime::CreateObject("Enemy_Bastion", &level);
-    o.transform().localPosition = r.Vec3("position", Vector3(30, 0, 0));
+    o.transform().SetLocalPosition(r.Vec3("position", Vector3(30, 0, 0)));
     auto& bastion = o.AddComponent<Enemy_Bastion>();
     ReadDividers(bastion, r);
     const engine::AssetReader opt = r.Child("options");

@@ -72,7 +72,7 @@ void BuildCameraRig(const engine::AssetReader& r, const engine::Color& sky, Init
     follow.camera = &camera;
 
     engine::GameObject& party = engine::Runtime::CreateObject("WinParticles", &cam.transform());
-    party.transform().localPosition = {0, 2, 8};
+    party.transform().SetLocalPosition({0, 2, 8});
     auto& confetti = party.AddComponent<engine::ParticleEffect>();
     confetti.count = 80;
     confetti.color = {1, 0.85f, 0.2f, 1};

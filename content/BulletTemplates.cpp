@@ -145,7 +145,7 @@ engine::GameObject& BuildArrow(const engine::AssetReader& r) {
 
     // The model is the first child; it spins about its own forward, so forward runs along the shaft.
     engine::GameObject& model = engine::Runtime::CreateObject("Model", &root.transform());
-    model.transform().localRotation = engine::Euler(0, 90, 0);
+    model.transform().SetLocalRotation(engine::Euler(0, 90, 0));
     const engine::Color wood = r.Colour("colour", Palette::Wood);
     engine::GameObject& shaft = Shape("Shaft", model.transform(), engine::PrimitiveType::Cube, {0, 0, 0},
                                       {0.05f, 0.05f, length}, wood);

@@ -25,8 +25,8 @@ engine::MeshRenderer& AddLook(engine::GameObject& object, engine::PrimitiveType 
 engine::GameObject& Shape(const std::string& name, engine::Transform& parent, engine::PrimitiveType mesh,
                           engine::Vector3 localPosition, engine::Vector3 localScale, const engine::Color& colour) {
     engine::GameObject& o = engine::Runtime::CreateObject(name, &parent);
-    o.transform().localPosition = localPosition;
-    o.transform().localScale = localScale;
+    o.transform().SetLocalPosition(localPosition);
+    o.transform().SetLocalScale(localScale);
     AddLook(o, mesh, colour);
     return o;
 }

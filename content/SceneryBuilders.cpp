@@ -61,7 +61,7 @@ engine::GameObject& Burst(engine::Transform& parent, engine::Color colour, int c
 
 void BuildBuilding(const engine::AssetReader& r, Enemy_Bastion& enemy) {
     engine::GameObject& root = engine::Runtime::CreateObject("Building", &enemy.transform());
-    root.transform().localPosition = r.Vec3("position", Vector3(0, 0, 0));
+    root.transform().SetLocalPosition(r.Vec3("position", Vector3(0, 0, 0)));
     auto& building = root.AddComponent<Destroyable>();
     building.explosionOffcet = r.Vec3("explosionOffcet", building.explosionOffcet);
     const auto layers = r.Array("layers");
@@ -92,7 +92,7 @@ void BuildBuilding(const engine::AssetReader& r, Enemy_Bastion& enemy) {
             if (p.Has("carries")) {
                 const engine::AssetReader c = p.Child("carries");
                 nlohmann::json placed = c.Node();
-                const Vector3 top = root.transform().localPosition + at + Vector3(0, size.y * 0.5f, 0);
+                const Vector3 top = root.transform().localPosition() + at + Vector3(0, size.y * 0.5f, 0);
                 placed["position"] = {top.x, top.y, top.z};
                 placed["floor"] = false;
                 BuildCrewArcher(engine::AssetReader(c.File(), placed, "carries"), Team::Enemy, Persons(enemy),
@@ -104,7 +104,7 @@ void BuildBuilding(const engine::AssetReader& r, Enemy_Bastion& enemy) {
     if (r.Bool("flag", true)) {
         const Vector3 top = r.Vec3("flagPosition", Vector3(0, 4, 0));
         engine::GameObject& flag = engine::Runtime::CreateObject("Flag", &root.transform());
-        flag.transform().localPosition = top;
+        flag.transform().SetLocalPosition(top);
         Shape("Pole", flag.transform(), PrimitiveType::Cube, {0, 0, 0}, {0.05f, 1.2f, 0.05f}, Palette::Wood);
         Shape("Cloth", flag.transform(), PrimitiveType::Cube, {0, 0.35f, 0.3f}, {0.05f, 0.3f, 0.6f}, Palette::EnemyTeam);
         building.toDestroy.emplace_back(&flag);
@@ -114,7 +114,7 @@ void BuildBuilding(const engine::AssetReader& r, Enemy_Bastion& enemy) {
 void BuildBalloons(const engine::AssetReader& r, Enemy_Bastion& enemy) {
     for (const engine::AssetReader& b : r.Array("balloons")) {
         engine::GameObject& root = engine::Runtime::CreateObject("Balloon", &Persons(enemy));
-        root.transform().localPosition = b.Vec3("position", Vector3(0, 10, 0));
+        root.transform().SetLocalPosition(b.Vec3("position", Vector3(0, 10, 0)));
         // On the enemy's layer, so the falling balloon passes its own rider's bones and the crew
         // below and bursts on the ground, the floors or the tower.
         root.layer = Layers::Enemie;
@@ -127,8 +127,8 @@ void BuildBalloons(const engine::AssetReader& r, Enemy_Bastion& enemy) {
         auto& balloon = root.AddComponent<Baloon>();
         balloon.body = &body;
         engine::GameObject& envelope = engine::Runtime::CreateObject("Envelope", &root.transform());
-        envelope.transform().localPosition = {0, 2.4f, 0};
-        envelope.transform().localScale = {2.2f, 2.4f, 2.2f};
+        envelope.transform().SetLocalPosition({0, 2.4f, 0});
+        envelope.transform().SetLocalScale({2.2f, 2.4f, 2.2f});
         balloon.baloon = &envelope.AddComponent<engine::SkinnedMeshRenderer>(
             PrimitiveType::Sphere, FlatMaterial(b.Colour("colour", Palette::Balloon)));
         Shape("Basket", root.transform(), PrimitiveType::Cube, {0, -0.1f, 0}, {1.2f, 0.5f, 1.2f}, Palette::Wood);
@@ -148,7 +148,7 @@ void BuildBalloons(const engine::AssetReader& r, Enemy_Bastion& enemy) {
 
 void BuildCastle(const engine::AssetReader& r, Enemy_Bastion& enemy) {
     engine::GameObject& root = engine::Runtime::CreateObject("Castle", &enemy.transform());
-    root.transform().localPosition = r.Vec3("position", Vector3(8, 0, 0));
+    root.transform().SetLocalPosition(r.Vec3("position", Vector3(8, 0, 0)));
     auto& castle = root.AddComponent<Castle>();
     castle.moveDugration = r.Float("moveDugration", 2.5f);
     if (castle.moveDugration < 0.5f) {
@@ -165,10 +165,10 @@ void BuildCastle(const engine::AssetReader& r, Enemy_Bastion& enemy) {
     keep.AddComponent<engine::BoxCollider>();
     Shape("Roof", keep.transform(), PrimitiveType::Cone, {0, 0.65f, 0}, {1.2f, 0.3f, 1.2f}, Palette::EnemyTeam);
     engine::GameObject& gate = engine::Runtime::CreateObject("Gate", &root.transform());
-    gate.transform().localPosition = r.Vec3("gate", Vector3(0, 0, 0));
+    gate.transform().SetLocalPosition(r.Vec3("gate", Vector3(0, 0, 0)));
     castle.point = &gate.transform();
     engine::GameObject& hinge = engine::Runtime::CreateObject("DoorHinge", &root.transform());
-    hinge.transform().localPosition = {-1, 0, -1};
+    hinge.transform().SetLocalPosition({-1, 0, -1});
     Shape("Door", hinge.transform(), PrimitiveType::Cube, {0, 1.5f, 1}, {0.2f, 3, 2}, Palette::Wood);
     castle.door = &hinge.transform();
 
@@ -177,8 +177,8 @@ void BuildCastle(const engine::AssetReader& r, Enemy_Bastion& enemy) {
         if (!rider) continue;
         engine::GameObject& horse = engine::Runtime::CreateObject("Horse", &rider->transform());
         auto& look = AddLook(horse, PrimitiveType::Cube, h.Colour("horseColour", Palette::Horse));
-        horse.transform().localPosition = {0, 0.75f, 0};
-        horse.transform().localScale = {1.6f, 0.6f, 0.5f};
+        horse.transform().SetLocalPosition({0, 0.75f, 0});
+        horse.transform().SetLocalScale({1.6f, 0.6f, 0.5f});
         Shape("Neck", horse.transform(), PrimitiveType::Cube, {0.55f, 0.8f, 0}, {0.25f, 1.2f, 0.8f}, Palette::Horse);
         for (float x : {-0.4f, 0.4f})
             Shape("Legs", horse.transform(), PrimitiveType::Cube, {x, -0.9f, 0}, {0.12f, 1.0f, 0.9f}, Palette::Horse);
@@ -220,7 +220,7 @@ void BuildReinforcements(const engine::AssetReader& r, const std::string& levelN
                  const engine::AssetReader wr(file, t.data, t.name);
                  engine::GameObject& wave = engine::Runtime::CreateObject("Wave");
                  const Vector3 from = wr.Vec3("from", Vector3(6, 0, 0));
-                 wave.transform().localPosition = from;
+                 wave.transform().SetLocalPosition(from);
                  auto& data = wave.AddComponent<ReinforceData>();
                  data.demoAnimator = &wave.AddComponent<engine::Animator>();
                  auto& arrival = wave.AddComponent<WaveArrival>();

@@ -17,18 +17,20 @@ GameObject::~GameObject() {
     while (!components.empty()) components.pop_back();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->ParentObject())
-        if (!o->isActiveSelf) return false;
-    return true;
+void GameObject::UpdateActiveInHierarchy() {
+    const GameObject* p = ParentObject();
+    const bool now = isActiveSelf && (!p || p->isActiveInHierarchy);
+    if (now == isActiveInHierarchy) return;  // then everything below is right already
+    isActiveInHierarchy = now;
+    for (Transform* child : transformComponent->Children()) child->gameObject().UpdateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     if (value == isActiveSelf) return;
-    const bool before = activeInHierarchy();
+    const bool before = isActiveInHierarchy;
     isActiveSelf = value;
-    const bool after = activeInHierarchy();
-    if (before != after) Runtime::OnActiveChanged(*this, after);
+    UpdateActiveInHierarchy();
+    if (before != isActiveInHierarchy) Runtime::OnActiveChanged(*this, isActiveInHierarchy);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

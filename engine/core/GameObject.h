@@ -21,7 +21,7 @@ public:
 
     Transform& transform() const { return *transformComponent; }
     bool activeSelf() const { return isActiveSelf; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return isActiveInHierarchy; }
     void SetActive(bool value);
     bool CompareTag(const std::string& t) const { return tag == t; }
 
@@ -87,7 +87,9 @@ private:
     friend class Runtime;
     friend struct LifecycleAccess;
     friend class Component;
+    friend class Transform;
     void Attach(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy();  // this object and below, after its own flag or its parent changed
     GameObject* ParentObject() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -100,6 +102,7 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     Transform* transformComponent = nullptr;
     bool isActiveSelf = true;
+    bool isActiveInHierarchy = true;  // cached: active itself and every parent active
 };
 
 template <class T>

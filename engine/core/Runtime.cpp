@@ -22,6 +22,9 @@ struct LifecycleAccess {
         if (Transform* p = t.parentTransform) {
             std::erase(p->children, &t);
             t.parentTransform = nullptr;
+            t.MarkDirty();
+            t.MarkReparented();
+            t.gameObject().UpdateActiveInHierarchy();
         }
     }
 };

@@ -9,25 +9,78 @@
 
 namespace engine {
 
+void Transform::SetLocalPosition(const Vector3& p) {
+    if (p == localPos) return;
+    localPos = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    if (q == localRot) return;
+    localRot = q;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    if (s == localScl) return;
+    localScl = s;
+    MarkDirty();
+}
+
+void Transform::MarkDirty() {
+    if (dirty) return;
+    dirty = true;
+    ++version;
+    for (Transform* c : children) c->MarkDirty();
+}
+
+void Transform::MarkReparented() {
+    ++hierarchy;
+    for (Transform* c : children) c->MarkReparented();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty) return;
+    const Matrix4 local =
+        glm::translate(Matrix4(1), localPos) * glm::mat4_cast(localRot) * glm::scale(Matrix4(1), localScl);
+    if (const Transform* p = parentTransform) {
+        p->UpdateWorld();
+        world = p->world * local;
+        worldPos = Vector3(p->world * Vector4(localPos, 1));
+        worldRot = p->worldRot * localRot;
+        worldScale = p->worldScale * localScl;
+    } else {
+        world = local;
+        worldPos = localPos;
+        worldRot = localRot;
+        worldScale = localScl;
+    }
+    dirty = false;
+    inverseDirty = true;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parentTransform) return;
     assert(!newParent || !newParent->IsChildOf(*this));
-    const Vector3 worldPos = position();
-    const Quaternion worldRot = rotation();
-    const Vector3 worldScale = lossyScale();
+    const Vector3 worldP = position();
+    const Quaternion worldR = rotation();
+    const Vector3 worldS = lossyScale();
     const bool wasActive = gameObject().activeInHierarchy();
 
     if (parentTransform) std::erase(parentTransform->children, this);
     parentTransform = newParent;
     if (newParent) newParent->children.push_back(this);
+    MarkDirty();
+    MarkReparented();
 
     if (worldPositionStays) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
+        SetPosition(worldP);
+        SetRotation(worldR);
         const Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
-        localScale = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        SetLocalScale(Vector3(ps.x != 0 ? worldS.x / ps.x : worldS.x, ps.y != 0 ? worldS.y / ps.y : worldS.y,
+                              ps.z != 0 ? worldS.z / ps.z : worldS.z));
     }
+    gameObject().UpdateActiveInHierarchy();
     const bool isActive = gameObject().activeInHierarchy();
     if (wasActive != isActive) Runtime::OnActiveChanged(gameObject(), isActive);
 }
@@ -57,36 +110,49 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) *
-                glm::scale(Matrix4(1), localScale);
-    return parentTransform ? parentTransform->localToWorldMatrix() * m : m;
+    UpdateWorld();
+    return world;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty) {
+        worldInverse = glm::inverse(world);
+        inverseDirty = false;
+    }
+    return worldInverse;
 }
 
 Vector3 Transform::position() const {
-    if (!parentTransform) return localPosition;
-    return Vector3(parentTransform->localToWorldMatrix() * Vector4(localPosition, 1));
+    UpdateWorld();
+    return worldPos;
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
+    SetLocalPosition(parentTransform ? parentTransform->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
-    return parentTransform ? parentTransform->rotation() * localRotation : localRotation;
+    UpdateWorld();
+    return worldRot;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * q) : q;
+    SetLocalRotation(parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * q) : q);
 }
 
 Vector3 Transform::lossyScale() const {
-    return parentTransform ? parentTransform->lossyScale() * localScale : localScale;
+    UpdateWorld();
+    return worldScale;
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    UpdateWorld();
+    return Vector3(world * Vector4(p, 1));
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1));
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1));
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
@@ -98,7 +164,7 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
     const Quaternion q = Euler(eulerDegrees);
     if (space == Space::Self)
-        localRotation = glm::normalize(localRotation * q);
+        SetLocalRotation(glm::normalize(localRot * q));
     else
         SetRotation(glm::normalize(q * rotation()));
 }

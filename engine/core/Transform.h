@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -9,11 +10,16 @@ namespace engine {
 enum class Space { Self, World };
 
 // Position, rotation and scale in a parent's frame; the first component of every object.
+// The world pose is cached: a change marks this transform and everything below it dirty, and the
+// next read rebuilds only the dirty part of the chain.
 class Transform final : public Component {
 public:
-    Vector3 localPosition{0, 0, 0};
-    Quaternion localRotation{1, 0, 0, 0};
-    Vector3 localScale{1, 1, 1};
+    const Vector3& localPosition() const { return localPos; }
+    void SetLocalPosition(const Vector3& p);
+    const Quaternion& localRotation() const { return localRot; }
+    void SetLocalRotation(const Quaternion& q);
+    const Vector3& localScale() const { return localScl; }
+    void SetLocalScale(const Vector3& s);
 
     Transform* parent() const { return parentTransform; }
     // Keeps the world pose when `worldPositionStays`, else keeps the local values.
@@ -32,8 +38,8 @@ public:
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return ToEuler(rotation()); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
-    Vector3 localEulerAngles() const { return ToEuler(localRotation); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation = Euler(e); }
+    Vector3 localEulerAngles() const { return ToEuler(localRot); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Euler(e)); }
     Vector3 lossyScale() const;
 
     Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
@@ -41,6 +47,7 @@ public:
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
 
     Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -49,12 +56,35 @@ public:
     void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     void Translate(const Vector3& delta) { SetPosition(position() + delta); }
 
+    // Changes each time the world pose may have changed (own values, a parent's, reparenting).
+    uint32_t poseVersion() const { return version; }
+    // Changes each time this transform or one above it gets a new parent.
+    uint32_t hierarchyVersion() const { return hierarchy; }
+
 private:
     friend class GameObject;
     friend struct LifecycleAccess;
     friend class Runtime;
+    void MarkDirty();
+    void MarkReparented();
+    void UpdateWorld() const;
+
+    Vector3 localPos{0, 0, 0};
+    Quaternion localRot{1, 0, 0, 0};
+    Vector3 localScl{1, 1, 1};
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+
+    // Invariant: a dirty transform has only dirty transforms below it.
+    mutable bool dirty = true;
+    mutable bool inverseDirty = true;
+    mutable Matrix4 world{1};
+    mutable Matrix4 worldInverse{1};
+    mutable Vector3 worldPos{0, 0, 0};
+    mutable Quaternion worldRot{1, 0, 0, 0};
+    mutable Vector3 worldScale{1, 1, 1};
+    uint32_t version = 1;
+    uint32_t hierarchy = 1;
 };
 
 }  // namespace engine

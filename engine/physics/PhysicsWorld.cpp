@@ -27,8 +27,8 @@ constexpr float kMinExtent = 1e-3f;
 constexpr float kMinMass = 1e-4f;
 
 Matrix4 LocalMatrix(const Transform& t) {
-    return glm::translate(Matrix4(1), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(Matrix4(1), t.localScale);
+    return glm::translate(Matrix4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(Matrix4(1), t.localScale());
 }
 
 bool LiveBody(const Rigidbody& rb) {
@@ -510,7 +510,7 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
         cols.push_back(c);
     }
     for (Transform* child : t.Children())
-        CollectSolids(*child, local * LocalMatrix(*child), rot * child->localRotation, false, key, cols);
+        CollectSolids(*child, local * LocalMatrix(*child), rot * child->localRotation(), false, key, cols);
 }
 
 void PhysicsWorld::BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key,

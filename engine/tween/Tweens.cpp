@@ -148,18 +148,18 @@ public:
     ShakeDriver(Transform& t, std::vector<Vector3> path, bool snap)
         : target(t), points(std::move(path)), snapping(snap) {}
     bool Alive() const override { return static_cast<bool>(target); }
-    void Begin(bool) override { start = target->localPosition; }
+    void Begin(bool) override { start = target->localPosition(); }
     void Apply(float progress) override {
         const float t = Mathf::Clamp01(progress);
         if (t >= 1) {
-            target->localPosition = start;
+            target->SetLocalPosition(start);
             return;
         }
         const float along = t * static_cast<float>(points.size() - 1);
         const size_t i = static_cast<size_t>(along);
         Vector3 v = start + Interp(points[i], points[i + 1], along - static_cast<float>(i));
         if (snapping) v = Vector3(Mathf::Round(v.x), Mathf::Round(v.y), Mathf::Round(v.z));
-        target->localPosition = v;
+        target->SetLocalPosition(v);
     }
 
 private:
@@ -218,11 +218,13 @@ void SetWorldAxis(Transform& t, const float& v) {
 }
 template <int Axis>
 float LocalAxis(const Transform& t) {
-    return t.localPosition[Axis];
+    return t.localPosition()[Axis];
 }
 template <int Axis>
 void SetLocalAxis(Transform& t, const float& v) {
-    t.localPosition[Axis] = v;
+    Vector3 p = t.localPosition();
+    p[Axis] = v;
+    t.SetLocalPosition(p);
 }
 
 Vector3 WorldPosition(const Transform& t) {
@@ -232,16 +234,16 @@ void SetWorldPosition(Transform& t, const Vector3& v) {
     t.SetPosition(v);
 }
 Vector3 LocalPosition(const Transform& t) {
-    return t.localPosition;
+    return t.localPosition();
 }
 void SetLocalPosition(Transform& t, const Vector3& v) {
-    t.localPosition = v;
+    t.SetLocalPosition(v);
 }
 Vector3 LocalScale(const Transform& t) {
-    return t.localScale;
+    return t.localScale();
 }
 void SetLocalScale(Transform& t, const Vector3& v) {
-    t.localScale = v;
+    t.SetLocalScale(v);
 }
 Quaternion WorldRotation(const Transform& t) {
     return t.rotation();
@@ -250,10 +252,10 @@ void SetWorldRotation(Transform& t, const Quaternion& q) {
     t.SetRotation(q);
 }
 Quaternion LocalRotation(const Transform& t) {
-    return t.localRotation;
+    return t.localRotation();
 }
 void SetLocalRotation(Transform& t, const Quaternion& q) {
-    t.localRotation = q;
+    t.SetLocalRotation(q);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void Arrow::OnTriggerEnter(engine::Collider& other) {
         }
     } else if (Baloon* balloon = hit.GetComponent<Baloon>()) {
         balloon->Init();
-        engine::Tweens::DOScale(transform(), transform().localScale * 0.001f, 0.5f);
+        engine::Tweens::DOScale(transform(), transform().localScale() * 0.001f, 0.5f);
         AddToPref(Prefs::BalloonsDead);
     }
     if (trail) trail->emitting = false;

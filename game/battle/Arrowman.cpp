@@ -35,7 +35,7 @@ void Arrowman::Init() {
     bullets = GetComponentInParent<BulletSelector>(true);
     if (transform().childCount() > 0) {
         ragdoll = transform().GetChild(0);
-        startRigPos = engine::Vector2(ragdoll->localPosition.x, ragdoll->localPosition.y);
+        startRigPos = engine::Vector2(ragdoll->localPosition().x, ragdoll->localPosition().y);
     }
     OnInit.Run();
     inited = true;

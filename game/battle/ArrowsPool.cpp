@@ -32,7 +32,7 @@ Arrow* ArrowsPool::CreateArrow(int id, int type) {
     const engine::Template* t = bullets->GetBullet(id, type);
     if (!t) return nullptr;
     engine::GameObject& o = engine::Instantiate(*t, &transform());
-    o.transform().localPosition = engine::Vector3(0, 2, 0);
+    o.transform().SetLocalPosition(engine::Vector3(0, 2, 0));
     Arrow* a = o.GetComponentInChildren<Arrow>(true);
     if (!a) {
         engine::Log::Error("ArrowsPool: template \"" + t->name + "\" makes no Arrow");

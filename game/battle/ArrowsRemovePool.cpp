@@ -24,7 +24,7 @@ void ArrowsRemovePool::AddArrow(Arrow& arrow) {
     if (!oldest) return;
     engine::Transform& t = oldest->transform();
     engine::Handle<engine::GameObject> object = &oldest->gameObject();
-    engine::Tweens::DOScale(t, t.localScale * 0.1f, 1.0f)->OnComplete([object] {
+    engine::Tweens::DOScale(t, t.localScale() * 0.1f, 1.0f)->OnComplete([object] {
         if (object) object->SetActive(false);
     });
 }

@@ -19,7 +19,7 @@ void ArrowsRemover::UpdateObject() {
     if (transform().childCount() > 20) {
         engine::Transform* child = transform().GetChild(0);
         child->SetParent(nullptr);
-        engine::Tweens::DOScale(*child, child->localScale * 0.001f, 2.0f);
+        engine::Tweens::DOScale(*child, child->localScale() * 0.001f, 2.0f);
         engine::Runtime::Destroy(child->gameObject(), 2.0f);
     } else {
         time = 0;

@@ -56,7 +56,7 @@ void Baloon::OnCollisionEnter(const engine::Collision& collision) {
 
     for (Arrow* stuck : gameObject().GetComponentsInChildren<Arrow>()) {
         engine::Transform& t = stuck->transform();
-        engine::Tweens::DOScale(t, t.localScale * 0.001f, 0.1f);
+        engine::Tweens::DOScale(t, t.localScale() * 0.001f, 0.1f);
         engine::Runtime::Destroy(stuck->gameObject(), 0.1f);
     }
     if (explosion) explosion->Explosion();
@@ -64,7 +64,7 @@ void Baloon::OnCollisionEnter(const engine::Collision& collision) {
         particles->transform().SetParent(nullptr, true);
         particles->SetActive(true);
     }
-    engine::Tweens::DOScale(transform(), transform().localScale * 0.001f, 0.5f);
+    engine::Tweens::DOScale(transform(), transform().localScale() * 0.001f, 0.5f);
     if (Arrowman* man = GetComponentInChildren<Arrowman>()) man->Death();
     if (CameraFollow::Instance) CameraFollow::Instance->WaitToEnableStart();
 

@@ -62,7 +62,7 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
         if (CameraFollow::Instance) CameraFollow::Instance->target = nullptr;
         const Arrowman* front = nullptr;
         for (const engine::Handle<Arrowman>& man : arrowmans)
-            if (man && (!front || man->transform().localPosition.x < front->transform().localPosition.x))
+            if (man && (!front || man->transform().localPosition().x < front->transform().localPosition().x))
                 front = man.get();
         if (front) nearMan = &front->transform();
     }

@@ -18,7 +18,7 @@ void CameraShake::Shake(const ShakeOptions& options) {
 void CameraShake::StartShake(const ShakeOptions& options) {
     if (options.shakeLayer < currentShakeLayer) return;
     engine::Transform& t = transform();
-    t.localPosition = engine::Vector3(0);
+    t.SetLocalPosition(engine::Vector3(0));
     engine::Tweens::Kill(&t);
     const int layer = options.shakeLayer;
     currentShakeLayer = layer;

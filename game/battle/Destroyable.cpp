@@ -46,7 +46,7 @@ void Destroyable::Demolish(engine::Vector3 explodePosition) {
             body->isKinematic = false;
             body->AddExplosionForce(5, explodePosition + explosionOffcet, 10);
             engine::Handle<engine::GameObject> piece(&body->gameObject());
-            engine::Tweens::DOScale(t, t.localScale * 0.001f, engine::Random::Range(5.0f, 15.0f))
+            engine::Tweens::DOScale(t, t.localScale() * 0.001f, engine::Random::Range(5.0f, 15.0f))
                 ->SetDelay(5)
                 .OnComplete([piece] {
                     if (piece) piece->SetActive(false);

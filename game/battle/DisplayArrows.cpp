@@ -36,7 +36,7 @@ void DisplayArrows::Init() {
     nextPoses.clear();
     for (const auto& arrow : arrows) {
         const engine::Transform* child = FirstChild(arrow);
-        const engine::Vector3 start = child ? child->localPosition : engine::Vector3(0);
+        const engine::Vector3 start = child ? child->localPosition() : engine::Vector3(0);
         startPoses.push_back(start);
         nextPoses.push_back(start + engine::Vector3(nextPosMax, 0, 0));
     }
@@ -50,7 +50,7 @@ void DisplayArrows::UpdateObject() {
     const float t = engine::Mathf::Clamp01(1.0f - k);
     for (size_t i = 0; i < arrows.size() && i < startPoses.size(); ++i)
         if (engine::Transform* child = FirstChild(arrows[i]))
-            child->localPosition = engine::Lerp(startPoses[i], nextPoses[i], t);
+            child->SetLocalPosition(engine::Lerp(startPoses[i], nextPoses[i], t));
 }
 
 void DisplayArrows::ActiveArrows() {

@@ -27,11 +27,11 @@ void ManWeapon::ChangeBulletSize(Arrow& bullet, int id) {
     if (id != 1 || !bullet.CompareSender(man.get())) return;
     const ArrowmanData* data = man->GetData();
     const int level = data ? data->level : 0;
-    engine::Vector3& scale = bullet.transform().localScale;
+    engine::Transform& t = bullet.transform();
     if (level <= 3)
-        scale *= 0.5f;
+        t.SetLocalScale(t.localScale() * 0.5f);
     else if (level <= 6)
-        scale /= 1.3f;
+        t.SetLocalScale(t.localScale() / 1.3f);
 }
 
 void ManWeapon::UpdateWeapon() {

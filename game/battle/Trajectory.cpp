@@ -22,7 +22,7 @@ void Trajectory::PrepareDots() {
     for (int i = 0; i < dotsNumber; ++i) {
         engine::GameObject& dot = dotTemplate.build ? engine::Instantiate(dotTemplate, holder)
                                                     : engine::Runtime::CreateObject("Dot", holder);
-        dot.transform().localScale = engine::Vector3(a);
+        dot.transform().SetLocalScale(engine::Vector3(a));
         dotsList.emplace_back(dot.transform());
         if (a > dotMinScale) a -= dotMaxScale / static_cast<float>(dotsNumber);
     }

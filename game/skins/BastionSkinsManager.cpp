@@ -101,7 +101,7 @@ void BastionSkinsManager::CreateNewSkin() {
     if (s.tower.template_) {
         engine::GameObject& t = engine::Instantiate(*s.tower.template_, engine::Vector3{0, 0, 0},
                                                     engine::Quaternion{1, 0, 0, 0}, &transform());
-        t.transform().localPosition = s.tower.position;
+        t.transform().SetLocalPosition(s.tower.position);
         t.transform().SetLocalEulerAngles(s.tower.rotation);
         tower = &t;
     }

@@ -119,7 +119,7 @@ TEST_F(ContentValidation, AMalformedLevelNamesTheFileAndFieldAndFallsBack) {
     EXPECT_EQ(player->forceSence, 30);
     const auto mine = player->gameObject().GetComponentsInChildren<ArrowmanData>();
     ASSERT_EQ(mine.size(), 2u);  // the unknown unit is left out
-    EXPECT_EQ(mine[1]->transform().localPosition, engine::Vector3(0, 0, 0));
+    EXPECT_EQ(mine[1]->transform().localPosition(), engine::Vector3(0, 0, 0));
     auto* enemy = dynamic_cast<Enemy_Bastion*>(level->Enemy());
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->options.hitChange, 50);

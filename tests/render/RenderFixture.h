@@ -102,7 +102,7 @@ protected:
                                         const engine::Vector3& scale = {1, 1, 1}) {
         engine::GameObject& o = engine::Runtime::CreateObject(name);
         o.transform().SetPosition(pos);
-        o.transform().localScale = scale;
+        o.transform().SetLocalScale(scale);
         return o.AddComponent<engine::MeshRenderer>(type, engine::Material::Create(name, color));
     }
 

@@ -136,7 +136,7 @@ TEST_F(SceneTest, DeflatedBalloonShrinksTowardItsBase) {
     MakeSun({50, -30, 0});
     GameObject& o = Runtime::CreateObject("Balloon");
     o.transform().SetPosition({0, 1, 0});
-    o.transform().localScale = {2, 2, 2};
+    o.transform().SetLocalScale({2, 2, 2});
     auto& balloon = o.AddComponent<SkinnedMeshRenderer>(PrimitiveType::Sphere,
                                                         Material::Create("b", {0.9f, 0.1f, 0.1f, 1}));
     const Vector3 nearTop = camera->WorldToScreenPoint({0, 1.8f, 0});

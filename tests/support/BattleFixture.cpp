@@ -43,14 +43,14 @@ engine::GameObject& BuildProjectile(const engine::Template& t) {
 template <class B>
 B& BuildBastion(const std::string& name, engine::Transform& parent, float x, bool enabled) {
     engine::GameObject& o = engine::Runtime::CreateObject(name, &parent);
-    o.transform().localPosition = engine::Vector3(x, 0, 0);
+    o.transform().SetLocalPosition(engine::Vector3(x, 0, 0));
     B& bastion = o.AddComponent<B>();
     bastion.mans = &o.AddComponent<BastionMans>();
     o.AddComponent<BulletSelector>();
     bastion.SetEnabled(enabled);
     // A slab under the archers; kinematic, so a building blast can knock it loose.
     engine::GameObject& floor = engine::Runtime::CreateObject("Floor", &o.transform());
-    floor.transform().localPosition = engine::Vector3(0, -0.5f, 0);
+    floor.transform().SetLocalPosition(engine::Vector3(0, -0.5f, 0));
     floor.AddComponent<engine::BoxCollider>().size = engine::Vector3(8, 1, 8);
     floor.AddComponent<engine::Rigidbody>().isKinematic = true;
     return bastion;
@@ -117,7 +117,7 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
     const bool playerSide = &side == Level().Player();
     engine::Runtime::BeginBuild();
     engine::GameObject& o = engine::Runtime::CreateObject(setup.name, &side.transform());
-    o.transform().localPosition = engine::Vector3(x, 0, z);
+    o.transform().SetLocalPosition(engine::Vector3(x, 0, z));
     o.layer = playerSide ? playerLayer : enemyLayer;
     ArrowmanData& data = o.AddComponent<ArrowmanData>();
     data.health = setup.health;
@@ -131,7 +131,7 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
     data.man = &man;
 
     engine::GameObject& rig = engine::Runtime::CreateObject("Rig", &o.transform());
-    rig.transform().localPosition = engine::Vector3(0, 0.9f, 0);
+    rig.transform().SetLocalPosition(engine::Vector3(0, 0.9f, 0));
     for (const char* boneName : {"Spine", "CATRigRArm2"}) {
         engine::GameObject& bone = engine::Runtime::CreateObject(boneName, &rig.transform());
         bone.layer = o.layer;
@@ -145,7 +145,7 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
     engine::GameObject& head = engine::Runtime::CreateObject("Head", &o.transform());
     head.tag = "Head";
     head.layer = o.layer;
-    head.transform().localPosition = engine::Vector3(0, 2.3f, 0);
+    head.transform().SetLocalPosition(engine::Vector3(0, 2.3f, 0));
     head.AddComponent<engine::SphereCollider>().radius = 0.3f;
     engine::GameObject& look = engine::Runtime::CreateObject("Body", &o.transform());
     man.renderer = &look.AddComponent<engine::MeshRenderer>(

@@ -139,17 +139,17 @@ TEST(Log, CaptureSeesLevelsAndText) {
 TEST(Transform, WorldAndLocalFollowParents) {
     Runtime::Reset();
     GameObject& p = Runtime::CreateObject("p");
-    p.transform().localPosition = {10, 0, 0};
+    p.transform().SetLocalPosition({10, 0, 0});
     p.transform().SetLocalEulerAngles({0, 0, 90});
-    p.transform().localScale = {2, 2, 2};
+    p.transform().SetLocalScale({2, 2, 2});
     GameObject& c = Runtime::CreateObject("c", &p.transform());
-    c.transform().localPosition = {1, 0, 0};
+    c.transform().SetLocalPosition({1, 0, 0});
     Vector3 w = c.transform().position();
     EXPECT_NEAR(w.x, 10, 1e-5);
     EXPECT_NEAR(w.y, 2, 1e-5);
     c.transform().SetParent(nullptr);  // world pose stays
-    EXPECT_NEAR(c.transform().localPosition.y, 2, 1e-5);
-    EXPECT_NEAR(c.transform().localScale.x, 2, 1e-5);
+    EXPECT_NEAR(c.transform().localPosition().y, 2, 1e-5);
+    EXPECT_NEAR(c.transform().localScale().x, 2, 1e-5);
     c.transform().LookAt({0, 2, 10});
     EXPECT_NEAR(glm::dot(c.transform().forward(), Vector3(-0.7071f, 0, 0.7071f)), 1, 1e-4);
 }

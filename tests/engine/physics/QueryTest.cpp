@@ -178,7 +178,7 @@ TEST_F(QueryTest, OverlapSphereFindsTouchingColliders) {
 
 TEST_F(QueryTest, ScaleAndCentreShapeTheCollider) {
     GameObject& parent = Object("parent", Vector3(0, 0, 0));
-    parent.transform().localScale = Vector3(2, 3, 2);
+    parent.transform().SetLocalScale(Vector3(2, 3, 2));
     GameObject& o = Object("o", Vector3(0, 0, 0), &parent.transform());
     CapsuleCollider& cap = o.AddComponent<CapsuleCollider>();
     cap.radius = 0.5f;

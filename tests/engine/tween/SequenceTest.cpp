@@ -220,7 +220,7 @@ TEST_F(SequenceTest, ChildOnADestroyedObjectIsSkippedTheRestPlaysOn) {
     seq->Append(Tweens::DOMoveX(t, 5, 0.5f)).Join(Linear(x, 1, 0.5f)).Append(Tweens::DOMoveX(t, 0, 0.5f));
     seq->Join(Linear(y, 1, 0.5f));
     Runtime::StepFrames(10);
-    EXPECT_GT(t.localPosition.x, 0);
+    EXPECT_GT(t.localPosition().x, 0);
     Runtime::Destroy(o);
     Runtime::Step();
     Runtime::StepFrames(60);  // the moves would write to freed memory here

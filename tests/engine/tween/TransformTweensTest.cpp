@@ -30,10 +30,10 @@ protected:
         Runtime::Reset();
         Random::InitState(5);
         GameObject& p = Runtime::CreateObject("parent");
-        p.transform().localPosition = Vector3(10, 0, 0);
-        p.transform().localRotation = Euler(0, 90, 0);
+        p.transform().SetLocalPosition(Vector3(10, 0, 0));
+        p.transform().SetLocalRotation(Euler(0, 90, 0));
         GameObject& c = Runtime::CreateObject("child", &p.transform());
-        c.transform().localPosition = Vector3(1, 2, 3);
+        c.transform().SetLocalPosition(Vector3(1, 2, 3));
         parent = &p.transform();
         child = &c.transform();
     }
@@ -59,17 +59,17 @@ TEST_F(TransformTweensTest, ShortcutsReachTheirEndValues) {
         {"DOMoveZ", [](Transform& t) { return Tweens::DOMoveZ(t, -7, 1); },
          [](const Transform& t) { return std::abs(t.position().z + 7) < 1e-4f; }},
         {"DOLocalMove", [](Transform& t) { return Tweens::DOLocalMove(t, Vector3(-1, -2, -3), 1); },
-         [](const Transform& t) { return t.localPosition == Vector3(-1, -2, -3); }},
+         [](const Transform& t) { return t.localPosition() == Vector3(-1, -2, -3); }},
         {"DOLocalMoveY", [](Transform& t) { return Tweens::DOLocalMoveY(t, 9, 1); },
-         [](const Transform& t) { return t.localPosition == Vector3(1, 9, 3); }},
+         [](const Transform& t) { return t.localPosition() == Vector3(1, 9, 3); }},
         {"DOScale", [](Transform& t) { return Tweens::DOScale(t, Vector3(2, 3, 4), 1); },
-         [](const Transform& t) { return t.localScale == Vector3(2, 3, 4); }},
+         [](const Transform& t) { return t.localScale() == Vector3(2, 3, 4); }},
         {"DOScaleUniform", [](Transform& t) { return Tweens::DOScale(t, 0.5f, 1); },
-         [](const Transform& t) { return t.localScale == Vector3(0.5f); }},
+         [](const Transform& t) { return t.localScale() == Vector3(0.5f); }},
         {"DORotate", [](Transform& t) { return Tweens::DORotate(t, Vector3(0, 180, 0), 1); },
          [](const Transform& t) { return SameRotation(t.rotation(), Euler(0, 180, 0)); }},
         {"DOLocalRotate", [](Transform& t) { return Tweens::DOLocalRotate(t, Vector3(0, 180, 0), 1); },
-         [](const Transform& t) { return SameRotation(t.localRotation, Euler(0, 180, 0)); }},
+         [](const Transform& t) { return SameRotation(t.localRotation(), Euler(0, 180, 0)); }},
         {"DORotateQuaternion", [&](Transform& t) { return Tweens::DORotateQuaternion(t, turned, 1); },
          [&](const Transform& t) { return SameRotation(t.rotation(), turned); }},
     };
@@ -89,16 +89,16 @@ TEST_F(TransformTweensTest, AxisMovesOnTheSameTransformCombine) {
     Tweens::DOLocalMoveX(*child, 5, 1)->SetEase(Ease::Linear);
     Tweens::DOLocalMoveY(*child, 6, 0.5f)->SetEase(Ease::Linear);
     Runtime::StepFrames(30);
-    ExpectNear(child->localPosition, Vector3(3, 6, 3), 1e-3f, "half way");
+    ExpectNear(child->localPosition(), Vector3(3, 6, 3), 1e-3f, "half way");
     Runtime::StepFrames(30);
-    EXPECT_EQ(child->localPosition, Vector3(5, 6, 3));
+    EXPECT_EQ(child->localPosition(), Vector3(5, 6, 3));
 }
 
 TEST_F(TransformTweensTest, RotationTakesTheShortWay) {
-    child->localRotation = Euler(0, 170, 0);
+    child->SetLocalRotation(Euler(0, 170, 0));
     Tweens::DOLocalRotate(*child, Vector3(0, -170, 0), 1)->SetEase(Ease::Linear);
     Runtime::StepFrames(30);
-    EXPECT_TRUE(SameRotation(child->localRotation, Euler(0, 180, 0)));
+    EXPECT_TRUE(SameRotation(child->localRotation(), Euler(0, 180, 0)));
 }
 
 TEST_F(TransformTweensTest, KillByTransformAndDeathWithTheObject) {
@@ -126,7 +126,7 @@ std::vector<float> PunchTrace(Transform& t, float elasticity, int vibrato) {
     TweenRef punch = Tweens::DOPunchScale(t, Vector3(0.5f), 1, vibrato, elasticity);
     for (int i = 0; i < 60; ++i) {
         Runtime::Step();
-        trace.push_back(t.localScale.x - 1);
+        trace.push_back(t.localScale().x - 1);
     }
     EXPECT_FALSE(punch->IsActive());
     return trace;
@@ -134,7 +134,7 @@ std::vector<float> PunchTrace(Transform& t, float elasticity, int vibrato) {
 
 TEST_F(TransformTweensTest, PunchSwingsDecayAndEndsExactlyAtTheStart) {
     const std::vector<float> trace = PunchTrace(*child, 1, 4);
-    EXPECT_EQ(child->localScale, Vector3(1));
+    EXPECT_EQ(child->localScale(), Vector3(1));
     float firstHalf = 0, secondHalf = 0, lowest = 0;
     int signChanges = 0;
     float lastSign = 0;  // of the last sample clearly off the start
@@ -156,14 +156,14 @@ TEST_F(TransformTweensTest, PunchSwingsDecayAndEndsExactlyAtTheStart) {
 
     const std::vector<float> stiff = PunchTrace(*child, 0, 4);
     for (float v : stiff) EXPECT_GE(v, -1e-6f);
-    EXPECT_EQ(child->localScale, Vector3(1));
+    EXPECT_EQ(child->localScale(), Vector3(1));
 
-    const Vector3 start = child->localPosition;
+    const Vector3 start = child->localPosition();
     Tweens::DOPunchPosition(*child, Vector3(0, 1, 0), 0.5f);
     Runtime::StepFrames(10);
-    EXPECT_NE(child->localPosition, start);
+    EXPECT_NE(child->localPosition(), start);
     Runtime::StepFrames(20);
-    EXPECT_EQ(child->localPosition, start);
+    EXPECT_EQ(child->localPosition(), start);
 }
 
 struct ShakeRun {
@@ -173,19 +173,19 @@ struct ShakeRun {
 
 ShakeRun Shake(Transform& t, uint32_t seed, float strength, float randomness, bool snapping, bool fadeOut) {
     Random::InitState(seed);
-    const Vector3 start = t.localPosition;
+    const Vector3 start = t.localPosition();
     Tweens::DOShakePosition(t, 1, strength, 10, randomness, snapping, fadeOut);
     ShakeRun run;
     for (int i = 0; i < 60; ++i) {
         Runtime::Step();
-        run.offsets.push_back(t.localPosition - start);
+        run.offsets.push_back(t.localPosition() - start);
     }
-    run.end = t.localPosition;
+    run.end = t.localPosition();
     return run;
 }
 
 TEST_F(TransformTweensTest, ShakeJittersWithinItsStrengthAndEndsExactlyAtTheStart) {
-    const Vector3 start = child->localPosition;
+    const Vector3 start = child->localPosition();
     const ShakeRun run = Shake(*child, 11, 2, 90, false, true);
     EXPECT_EQ(run.end, start);
     float widest = 0;
@@ -221,12 +221,12 @@ TEST_F(TransformTweensTest, ShakeSnapsToWholeUnitsAndRandomnessZeroStaysOnOneLin
 }
 
 TEST_F(TransformTweensTest, RelativeLocalMoveBobsAroundTheStart) {
-    child->localPosition = Vector3(0, 2, 0);
+    child->SetLocalPosition(Vector3(0, 2, 0));
     Tweens::DOLocalMoveY(*child, 1, 0.5f)->SetRelative().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
     Runtime::StepFrames(30);
-    EXPECT_NEAR(child->localPosition.y, 3, 1e-4);
+    EXPECT_NEAR(child->localPosition().y, 3, 1e-4);
     Runtime::StepFrames(30);
-    EXPECT_NEAR(child->localPosition.y, 2, 1e-4);
+    EXPECT_NEAR(child->localPosition().y, 2, 1e-4);
 }
 
 }  // namespace

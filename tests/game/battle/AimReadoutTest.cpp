@@ -135,14 +135,14 @@ protected:
         for (int i = 0; i < 2; ++i) {
             engine::GameObject& shown = engine::Runtime::CreateObject("Shown", &o.transform());
             engine::GameObject& model = engine::Runtime::CreateObject("Model", &shown.transform());
-            model.transform().localPosition = Vector3(static_cast<float>(i), 1, 0);
+            model.transform().SetLocalPosition(Vector3(static_cast<float>(i), 1, 0));
             shown.SetActive(false);
             display->arrows.emplace_back(shown);
         }
         engine::Runtime::EndBuild();
     }
     Vector3 Model(int i) const {
-        return display->arrows[static_cast<size_t>(i)]->transform().GetChild(0)->localPosition;
+        return display->arrows[static_cast<size_t>(i)]->transform().GetChild(0)->localPosition();
     }
     Arrowman* man = nullptr;
     DisplayArrows* display = nullptr;

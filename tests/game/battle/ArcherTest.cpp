@@ -313,13 +313,13 @@ TEST_F(ArcherTest, RagdollSwitchReturnsTheArmBoneAndMovesTheSkeletonRoot) {
         EXPECT_FALSE(bone->isKinematic);
         EXPECT_FALSE(bone->GetComponent<engine::Collider>()->enabled());
     }
-    man.ragdoll->localPosition = engine::Vector3(5, 5, 5);
+    man.ragdoll->SetLocalPosition(engine::Vector3(5, 5, 5));
     man.EnableRagdoll(false);
     EXPECT_TRUE(man.animator->enabled());
     EXPECT_EQ(man.ragdoll->parent(), &man.transform());
     for (const auto& bone : man.bones) EXPECT_TRUE(bone->GetComponent<engine::Collider>()->enabled());
     engine::Runtime::StepSeconds(0.6f);
-    EXPECT_NEAR(glm::distance(man.ragdoll->localPosition, engine::Vector3(0, 0.9f, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(man.ragdoll->localPosition(), engine::Vector3(0, 0.9f, 0)), 0, 1e-4f);
 }
 
 TEST_F(ArcherTest, AnimationHooksDriveTheAnimator) {
@@ -362,7 +362,7 @@ TEST_P(ArcherWeaponTest, SmallArchersThrowSmallerBombs) {
     ASSERT_NE(bullet, nullptr);
     PlayerCrew().OnThrowBullet.Run(*bullet, c.bullet);
     EXPECT_EQ(weapon.man.get(), &man);
-    EXPECT_NEAR(bullet->transform().localScale.x, c.scale, 1e-5f);
+    EXPECT_NEAR(bullet->transform().localScale().x, c.scale, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ArcherWeaponTest,

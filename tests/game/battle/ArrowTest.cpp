@@ -50,7 +50,7 @@ TEST_F(ArrowTest, PoolMakesItsStockInactiveUnderItself) {
         for (const auto& a : Pool().pool[id][0]) {
             EXPECT_FALSE(a->gameObject().activeSelf());
             EXPECT_EQ(a->transform().parent(), &Pool().transform());
-            EXPECT_EQ(a->transform().localPosition, engine::Vector3(0, 2, 0));
+            EXPECT_EQ(a->transform().localPosition(), engine::Vector3(0, 2, 0));
         }
     }
 }
@@ -249,7 +249,7 @@ TEST_F(ArrowTest, AHitBalloonIsReleasedAndTheArrowShrinks) {
     EXPECT_EQ(Pref(Prefs::BalloonsDead), 1);
     EXPECT_EQ(ended, 1);
     engine::Runtime::StepSeconds(0.6f);
-    EXPECT_LT(a.transform().localScale.x, 0.01f);
+    EXPECT_LT(a.transform().localScale().x, 0.01f);
 }
 
 TEST_F(ArrowTest, EachSidesProjectilesFightTheOtherCrew) {
@@ -302,10 +302,10 @@ TEST_F(ArrowTest, RetirementShrinksAndHidesTheOldestBeyondTheCap) {
     third.DisableArrow();
     EXPECT_EQ(ArrowsRemovePool::Instance->arrows.size(), 2u);
     engine::Runtime::StepSeconds(0.5f);
-    EXPECT_LT(first.transform().localScale.x, 1);
+    EXPECT_LT(first.transform().localScale().x, 1);
     EXPECT_TRUE(first.gameObject().activeSelf());
     engine::Runtime::StepSeconds(0.6f);
-    EXPECT_NEAR(first.transform().localScale.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(first.transform().localScale().x, 0.1f, 1e-4f);
     EXPECT_FALSE(first.gameObject().activeSelf());
     EXPECT_TRUE(second.gameObject().activeSelf());
 }

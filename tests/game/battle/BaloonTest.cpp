@@ -162,7 +162,7 @@ TEST_F(BaloonTest, ItsOwnPassengerIsNoGroundToLandOn) {
     // A rider with a kinematic body of its own, overlapping the balloon's collider.
     rider->gameObject().AddComponent<engine::CapsuleCollider>();
     rider->gameObject().AddComponent<engine::Rigidbody>().isKinematic = true;
-    rider->transform().localPosition = engine::Vector3(0, 0, 0);
+    rider->transform().SetLocalPosition(engine::Vector3(0, 0, 0));
     balloon->body->useGravity = false;
     game->Step();
     balloon->Init();

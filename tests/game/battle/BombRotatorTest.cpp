@@ -16,15 +16,15 @@ TEST_F(BombRotatorTest, SpinsAboutARandomAxisOnlyWhileEnabled) {
     EXPECT_LE(glm::length(spin.axis), 1.0f);
     EXPECT_GT(glm::length(spin.axis), 0.0f);
 
-    const engine::Quaternion before = o.transform().localRotation;
+    const engine::Quaternion before = o.transform().localRotation();
     game->Step();
-    const float turned = glm::degrees(glm::angle(glm::inverse(before) * o.transform().localRotation));
+    const float turned = glm::degrees(glm::angle(glm::inverse(before) * o.transform().localRotation()));
     EXPECT_NEAR(turned, glm::length(spin.axis) * 100.0f / 60.0f, 0.05f);  // one 1/60 s frame
 
     spin.SetEnabled(false);
-    const engine::Quaternion held = o.transform().localRotation;
+    const engine::Quaternion held = o.transform().localRotation();
     game->Step(10);
-    EXPECT_EQ(o.transform().localRotation, held);
+    EXPECT_EQ(o.transform().localRotation(), held);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
         o.strength = 0.5f;
         return o;
     }
-    Vector3 Local() const { return shake->transform().localPosition; }
+    Vector3 Local() const { return shake->transform().localPosition(); }
     // Frames until the shake is over, at most `limit` seconds.
     float SecondsUntilStill(float limit) {
         float t = 0;
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(ShakeTest, ShakeJittersWithinStrengthAndEndsAtRest) {
-    shake->transform().localPosition = {0.3f, 0, 0};  // a stale offset is reset first
+    shake->transform().SetLocalPosition({0.3f, 0, 0});  // a stale offset is reset first
     CameraShake::Shake(Layer(0, 0.5f));
     EXPECT_EQ(CameraShake::Instance.get(), shake);
     bool moved = false;

@@ -96,11 +96,11 @@ TEST_F(DestroyableTest, LoosePartsShrinkAfterFiveSecondsAndVanish) {
     for (int i = 0; i < 2; ++i) Part(0, i).useGravity = false;
     house->Demolish(At(0, 0, 0));
     StepSeconds(4.9f);
-    EXPECT_NEAR(Part(0, 0).transform().localScale.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(Part(0, 0).transform().localScale().x, 1.0f, 1e-4f);
     StepSeconds(5.0f + 15.2f);
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(Part(0, i).gameObject().activeSelf());
-        EXPECT_NEAR(Part(0, i).transform().localScale.x, 0.001f, 1e-4f);
+        EXPECT_NEAR(Part(0, i).transform().localScale().x, 0.001f, 1e-4f);
     }
 }
 

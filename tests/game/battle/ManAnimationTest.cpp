@@ -227,13 +227,13 @@ TEST_F(ManAnimationTest, ShieldMovesToTheHandToShootAndBackWhenAiming) {
     Player().GetMans()->OnShoot.Run();
     EXPECT_EQ(shield.transform().parent(), &hand.transform());
     engine::Runtime::StepSeconds(0.3f);
-    EXPECT_NEAR(glm::length(shield.transform().localPosition - Vector3(0, 0.5f, 0.2f)), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(shield.transform().localPosition() - Vector3(0, 0.5f, 0.2f)), 0, 1e-4f);
     EXPECT_NEAR(shield.transform().localEulerAngles().y, 90, 1e-2f);
 
     Player().GetMans()->OnStartAim.Run();
     EXPECT_EQ(shield.transform().parent(), &spine.transform());
     engine::Runtime::StepSeconds(0.3f);
-    EXPECT_NEAR(glm::length(shield.transform().localPosition - Vector3(0, 0, -0.3f)), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(shield.transform().localPosition() - Vector3(0, 0, -0.3f)), 0, 1e-4f);
 
     // Knocked off: the next aim forgets the shield and it stays where it fell.
     shield.transform().SetParent(nullptr);

@@ -48,8 +48,8 @@ TEST_F(TrajectoryTest, DotsShrinkAlongTheArcAndStopAtTheMinimum) {
         const engine::Transform& dot = *t.GetDots()[i];
         EXPECT_EQ(dot.gameObject().name, "DotModel");
         EXPECT_EQ(dot.parent(), &t.dotsParent->transform());
-        EXPECT_NEAR(dot.localScale.x, expected[i], 1e-5f) << i;
-        EXPECT_EQ(dot.localScale.x, dot.localScale.z);
+        EXPECT_NEAR(dot.localScale().x, expected[i], 1e-5f) << i;
+        EXPECT_EQ(dot.localScale().x, dot.localScale().z);
     }
     t.PrepareDots();  // filled once
     EXPECT_EQ(t.GetDots().size(), 6u);
