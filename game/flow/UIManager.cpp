@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/CameraFollow.h"
@@ -72,15 +73,20 @@ void UIManager::OnNextButtonCalculations() {
     int index = saves->GetPref(Prefs::Level).AsInt();
     if (saves->GetPref(Prefs::GameCompleted).AsBool()) {
         const auto& pool = GameManager::GameData->main.randomLevelList;
-        int eligible = 0;
-        for (const engine::Template* t : pool)
-            eligible += std::find(levels.begin(), levels.end(), t) != levels.end() ? 1 : 0;
-        // The draw needs two listed levels to end; with fewer the plain next index stands.
-        if (eligible >= 2) {
-            const int d = index;
+        const int d = index;
+        const auto inPool = [&](int i) {
+            return std::find(pool.begin(), pool.end(), levels[static_cast<size_t>(i)]) != pool.end();
+        };
+        bool drawable = false;
+        for (int i = 0; i < count && !drawable; ++i) drawable = i != d && inPool(i);
+        // The draw ends once one listed level other than the one just stored can come up.
+        if (drawable) {
             do {
                 index = engine::Random::Range(0, count);
-            } while (index == d || std::find(pool.begin(), pool.end(), levels[static_cast<size_t>(index)]) == pool.end());
+            } while (index == d || !inPool(index));
+        } else {
+            engine::Log::Warning("Orvald: no level of randomLevelList besides level " + std::to_string(d) +
+                                 " is in the level list; the next level is not random");
         }
     }
     saves->SetLevel(index);

@@ -47,7 +47,7 @@ public:
     };
 
     std::string name;  // the asset name
-    DebugLevel debugLevel;
+    ::DebugLevel DebugLevel;
     GDOMain main;
     SoundsObject* sounds = nullptr;
     std::vector<const engine::Template*> units;  // archer templates by level

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -68,6 +69,21 @@ TEST_F(UIManagerTest, LastLevelCompletesTheGameAndDrawsARandomListedLevel) {
         const int next = Int(Prefs::Level);
         EXPECT_TRUE(next == 2 || next == 5) << next;
     }
+}
+
+// One listed level besides the one just stored is enough for the draw.
+TEST_F(UIManagerTest, CompletedGameDrawsTheOnlyOtherListedLevel) {
+    Load(4, 3);
+    auto& main = GameManager::GameData->main;
+    main.randomLevelList = {main.levelList[1]};
+    ui->OnNextButtonCalculations();
+    EXPECT_EQ(Int(Prefs::Level), 1);
+    // Completed, from level 0 the next index is 1 itself: nothing else to draw, the index stands.
+    game->Saves().SetPref(Prefs::Level, PrefValue(0));
+    engine::LogCapture log;
+    ui->OnNextButtonCalculations();
+    EXPECT_EQ(Int(Prefs::Level), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Orvald: no level of randomLevelList besides level 1 is in the level list; the next level is not random"));
 }
 
 TEST_F(UIManagerTest, TutorialLevelKeepsTheIndexAndRecordsTheTutorial) {
