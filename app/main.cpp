@@ -59,6 +59,9 @@ void Shutdown() {
     engine::Runtime::SendApplicationQuit();
     engine::FinishBackgroundWrites();
     engine::SceneManager::Clear();  // no background load may outlive main
+    // The scene goes down with its objects and the timed sequences still waiting in it.
+    engine::Runtime::Reset();
+    engine::FinishBackgroundWrites();
 }
 
 // Fixed 1/60 s frames as fast as the machine allows.
