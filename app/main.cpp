@@ -14,7 +14,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DemoAdNetwork.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/sdl/SdlRumble.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
@@ -94,6 +97,9 @@ int RunWindow(const Options& o) {
         return RunHeadless(o);
     }
     engine::Application::isHeadless = false;
+    // Ads that take their time to load and sometimes fail, as on a phone; taps rumble a controller.
+    engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>());
+    engine::Haptics::Desktop().rumble = engine::SdlRumble::Make();
     const bool stepped = o.frames >= 0 || !o.screenshot.empty();
     if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
     const int frames = o.frames >= 0 ? o.frames : (o.screenshot.empty() ? -1 : 180);
@@ -113,6 +119,8 @@ int RunWindow(const Options& o) {
     }
     if (bot) bot->PrintSummary();
     Shutdown();
+    engine::Haptics::Desktop().rumble = nullptr;
+    engine::SdlRumble::Close();
     front.Close();
     return status;
 }

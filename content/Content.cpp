@@ -3,7 +3,9 @@
 #include "content/BattleScene.h"
 #include "content/CanvasTemplate.h"
 #include "content/LevelTemplates.h"
+#include "content/LoadingScreen.h"
 #include "content/MetaObjects.h"
+#include "content/Services.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -28,7 +30,7 @@ void BuildLoadingScene() {
     engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera");
     cam.tag = "MainCamera";
     cam.AddComponent<engine::Camera>();
-    engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>();
+    BuildLoadingCanvas(engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>());
 }
 
 }  // namespace
@@ -53,6 +55,7 @@ void BuildGameScene() {
     GameManager& gm = manager.AddComponent<GameManager>();
     gm.GameDataAsset = GameDataObject::GetData(true);
     manager.AddComponent<BombAdder>();
+    BuildServices();
     BuildMetaObjects();
     BuildBattleScene();
 }
