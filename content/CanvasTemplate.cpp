@@ -7,7 +7,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRaycaster.h"
 #include "game/battle/BombButton.h"
+#include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
 #include "game/flow/Initer.h"
 #include "game/flow/UIManager.h"
@@ -84,7 +87,10 @@ void LabelGroup::Apply(bool on) {
 
 engine::GameObject& BuildCanvas() {
     engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
     engine::Transform& root = canvas.transform();
+    // A touch that starts on the canvas presses its buttons and does not aim.
+    Player_Bastion::UIRaycaster = [](engine::Vector2 at) { return engine::UIRaycaster::IsPointerOverUI(at); };
     auto& initer = canvas.AddComponent<Initer>();
 
     engine::TextLabel& level = ShadowedLabel("LevelText", root, "Level", {{0.5f, 0.955f}, 0.034f, Color::White(), 10});

@@ -62,6 +62,9 @@
     X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                     \
     X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                           \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                     \
+    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                     \
+    X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                   \
+    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)             \
     X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)           \
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                 \

@@ -240,6 +240,7 @@ struct SceneRenderer::Impl {
     std::vector<const DrawItem*> visible;
     std::vector<float> dyn;
     TextRenderer text;
+    CanvasRenderer canvas;
 
     // Gathered once per frame (or per Camera::Render call).
     std::vector<DrawItem> items;
@@ -341,6 +342,7 @@ bool SceneRenderer::Init() {
         m.shadowFbo = 0;
     }
     m.text.Init();  // a missing font only loses the labels
+    m.canvas.Init();
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR) Log::Warning("Renderer: GL error " + std::to_string(err) + " while setting up");
     m.ready = true;
@@ -353,6 +355,7 @@ void SceneRenderer::Release() {
     Impl& m = *impl;
     m.FlushDeadTargets();
     m.text.Release();
+    m.canvas.Release();
     m.lit.Release();
     m.depth.Release();
     m.unlit.Release();
@@ -813,6 +816,8 @@ void SceneRenderer::Render(int screenWidth, int screenHeight) {
     }
     stats.labels = static_cast<int>(m.labels.size());
     m.text.Draw(m.labels, screenWidth, screenHeight);
+    m.canvas.Draw(screenWidth, screenHeight);
+    stats.uiDrawCalls = m.canvas.lastDrawCalls();
 }
 
 void SceneRenderer::RenderCamera(Camera& camera) {
@@ -834,6 +839,10 @@ bool SceneRenderer::ReadRenderTexture(const RenderTexture& texture, std::vector<
     glReadPixels(0, 0, n->width, n->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
+}
+
+const CanvasRenderer& SceneRenderer::canvas() const {
+    return impl->canvas;
 }
 
 bool SceneRenderer::MeasureLabel(const TextLabel& label, TextRenderer::Box& out) {

@@ -5,12 +5,14 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/gl/CanvasRenderer.h"
 #include "engine/render/gl/TextRenderer.h"
 
 namespace engine {
 
 // Draws the scene with OpenGL: every enabled camera on an active object (cameras with a target
-// texture first, then the screen cameras in depth order), then the text labels. It only reads
+// texture first, then the screen cameras in depth order), then the text labels, then the UI
+// canvases. It only reads
 // the scene: renderers, trails, particles, the first light, RenderSettings and labels.
 //
 // Look: flat colour per renderer, Lambert light from the sun plus ambient, linear fog by the
@@ -27,6 +29,7 @@ public:
         int trailPoints = 0;
         int particles = 0;
         int labels = 0;
+        int uiDrawCalls = 0;  // the canvases' draw calls
     };
 
     SceneRenderer();
@@ -50,6 +53,7 @@ public:
     // Where a label's ink goes on screen (tests and hit boxes).
     bool MeasureLabel(const TextLabel& label, TextRenderer::Box& out);
     void Finish() const;  // waits for the GPU (benchmarks)
+    const CanvasRenderer& canvas() const;  // what the canvases drew last frame
 
     const Stats& lastStats() const { return stats; }
 
