@@ -12,6 +12,7 @@ struct Options {
     std::string platform = "editor";
     int autoplay = 0;
     std::string screenshot;
+    bool report = false;  // summarise analytics.jsonl of the data folder and exit
     std::string language;  // a language code that stands in for the device's ("ru", "uk", "en")
 
     // Nothing on success, else the message to print before exiting with status 2.

@@ -12,12 +12,15 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DemoAdNetwork.h"
+#include "engine/platform/DemoAdOverlay.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/sdl/SdlRumble.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/services/AnalyticsReport.h"
 #include "game/save/GameDataLoader.h"
 
 namespace {
@@ -91,6 +94,8 @@ int RunWindow(const Options& o) {
     engine::Application::isHeadless = false;
     // Ads that take their time to load and sometimes fail, as on a phone; taps rumble a controller.
     engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>());
+    // The bot has no finger for the close button: its ads close themselves, as headless.
+    if (o.autoplay == 0) engine::Runtime::CreateObject("DemoAd").AddComponent<engine::DemoAdOverlay>();
     engine::Haptics::Desktop().rumble = engine::SdlRumble::Make();
     const bool stepped = o.frames >= 0 || !o.screenshot.empty();
     if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
@@ -117,6 +122,23 @@ int RunWindow(const Options& o) {
     return status;
 }
 
+// The analytics of the data folder as a table on stdout and a win-rate chart next to them.
+int RunReport() {
+    const std::string folder = engine::DataFolder::Path();
+    const std::string path = folder + "/analytics.jsonl";
+    const auto text = engine::ReadFile(path);
+    if (!text) {
+        std::fprintf(stderr, "no analytics at %s (play a few levels first)\n", path.c_str());
+        return 1;
+    }
+    const AnalyticsReport report = AnalyticsReport::FromJsonl(*text, path);
+    std::fputs(report.Table().c_str(), stdout);
+    const std::string chart = folder + "/analytics-winrate.svg";
+    if (!engine::WriteFileAtomic(chart, report.WinRateSvg())) return 1;
+    std::printf("chart: %s\n", chart.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +148,7 @@ int main(int argc, char** argv) {
         return problem->empty() ? 0 : 2;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    if (o.report) return RunReport();
     GameDataLoader::saveBackendOverride = o.saveBackend;
     engine::Application::platform = o.platform;
     if (!o.language.empty()) {

@@ -6,13 +6,17 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
-#include "engine/render/TextLabel.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/UIRaycaster.h"
 #include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
 #include "game/flow/Initer.h"
+#include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
 
 namespace content {
@@ -22,68 +26,60 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
-const Color kShadow{0.05f, 0.06f, 0.10f, 0.85f};
+const Color kInk{0.16f, 0.12f, 0.22f, 1};       // outlines and dark panels
+const Color kCream{1.0f, 0.97f, 0.90f, 1};      // window panels
+const Color kGold{1.0f, 0.80f, 0.22f, 1};
+const Color kRed{1.0f, 0.38f, 0.32f, 1};
 
-struct LabelSpec {
-    Vector2 viewport;
-    float heightFraction;
-    Color colour;
-    int sortingOrder;
-};
-
-engine::TextLabel& AnchoredLabel(engine::GameObject& o, const std::string& text, const LabelSpec& s, Vector2 offset) {
-    auto& label = o.AddComponent<engine::TextLabel>();
-    label.text = text;
-    label.color = s.colour;
-    label.sortingOrder = s.sortingOrder;
-    auto& anchor = o.AddComponent<ScreenAnchor>();
-    anchor.viewport = s.viewport;
-    anchor.heightFraction = s.heightFraction;
-    anchor.offset = offset;
-    anchor.Place();
-    return label;
+// A one-line label centred on `anchor` (fractions of the canvas), with a dark outline and a soft
+// drop shadow so it reads over sky and grass alike. Sizes are canvas units (1242 across).
+engine::Text& Label(const std::string& name, engine::Transform& parent, const std::string& text, Vector2 anchor,
+                    float size, Color colour) {
+    engine::Text& t = engine::UI::CreateText(name, parent, text, size, colour);
+    engine::RectTransform& rt = t.rectTransform();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.sizeDelta = {1180, size * 1.5f};
+    t.enableWordWrapping = false;
+    t.outlineWidth = 0.09f;
+    t.outlineColor = kInk;
+    t.shadow = true;
+    t.shadowOffset = {0, -size * 0.07f};
+    return t;
 }
 
-// A label with a dark copy a few pixels down-right, so it reads over sky and grass alike. The
-// copy follows the label's text and its enable flag.
-engine::TextLabel& ShadowedLabel(const std::string& name, engine::Transform& parent, const std::string& text,
-                                 const LabelSpec& s) {
-    engine::GameObject& o = engine::Runtime::CreateObject(name, &parent);
-    engine::TextLabel& label = AnchoredLabel(o, text, s, {0, 0});
-    engine::GameObject& shadowObject = engine::Runtime::CreateObject(name + "Shadow", &o.transform());
-    LabelSpec dark = s;
-    dark.colour = kShadow;
-    dark.sortingOrder = s.sortingOrder - 1;
-    AnchoredLabel(shadowObject, text, dark, {0.003f, -0.0015f});
-    shadowObject.GetComponent<ScreenAnchor>()->textOf = &label;
-    return label;
+// A rounded translucent pill behind a label, for the banners over the battlefield.
+engine::Image& Pill(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 size) {
+    engine::Image& pill = engine::UI::CreateImage(name, parent, "pill", Color{kInk.r, kInk.g, kInk.b, 0.45f});
+    engine::RectTransform& rt = pill.rectTransform();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.sizeDelta = size;
+    pill.raycastTarget = false;
+    return pill;
 }
 
+// A window: a light dimmer over the screen and a rounded panel with the title and the hint.
 engine::GameObject& EndWindow(const std::string& name, engine::Transform& canvas, const std::string& title,
                               const Color& colour) {
-    engine::GameObject& w = engine::Runtime::CreateObject(name, &canvas);
-    ShadowedLabel("Title", w.transform(), title, {{0.5f, 0.70f}, 0.064f, colour, 20});
-    ShadowedLabel("Hint", w.transform(), "tap to continue", {{0.5f, 0.645f}, 0.026f, Color::White(), 20});
+    engine::GameObject& w = engine::UI::CreateElement(name, canvas);
+    w.GetComponent<engine::RectTransform>()->Stretch();
+    engine::Image& dim = engine::UI::CreateImage("Dimmer", w.transform(), "", Color{0, 0, 0, 0.35f});
+    dim.rectTransform().Stretch();
+    engine::Image& shadow = engine::UI::CreateImage("PanelShadow", w.transform(), "shadow", Color{0, 0, 0, 0.5f});
+    shadow.raycastTarget = false;
+    shadow.rectTransform().anchorMin = shadow.rectTransform().anchorMax = {0.5f, 0.64f};
+    shadow.rectTransform().anchoredPosition = {0, -24};
+    shadow.rectTransform().sizeDelta = {1060, 800};
+    engine::Image& panel = engine::UI::CreateImage("Panel", w.transform(), "panel", kCream);
+    panel.rectTransform().anchorMin = panel.rectTransform().anchorMax = {0.5f, 0.64f};
+    panel.rectTransform().sizeDelta = {960, 700};
+    Label("Title", w.transform(), title, {0.5f, 0.70f}, 150, colour);
+    engine::Text& hint = Label("Hint", w.transform(), "tap to continue", {0.5f, 0.548f}, 58, Color{0.45f, 0.42f, 0.5f, 1});
+    hint.outlineWidth = 0;
+    hint.shadow = false;
     return w;
 }
 
 }  // namespace
-
-void ScreenAnchor::Place() {
-    auto* label = GetComponent<engine::TextLabel>();
-    if (!label) return;
-    const auto w = static_cast<float>(engine::Screen::width), h = static_cast<float>(engine::Screen::height);
-    label->screenPosition = {viewport.x * w + offset.x * h, viewport.y * h + offset.y * h};
-    label->fontSize = heightFraction * h;
-    if (textOf) {
-        label->text = textOf->text;
-        label->SetEnabled(textOf->enabled());
-    }
-}
-
-void LabelGroup::Apply(bool on) {
-    for (engine::TextLabel* label : gameObject().GetComponentsInChildren<engine::TextLabel>(true)) label->SetEnabled(on);
-}
 
 engine::GameObject& BuildCanvas() {
     engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
@@ -93,14 +89,15 @@ engine::GameObject& BuildCanvas() {
     Player_Bastion::UIRaycaster = [](engine::Vector2 at) { return engine::UIRaycaster::IsPointerOverUI(at); };
     auto& initer = canvas.AddComponent<Initer>();
 
-    engine::TextLabel& level = ShadowedLabel("LevelText", root, "Level", {{0.5f, 0.955f}, 0.034f, Color::White(), 10});
+    Pill("LevelPill", root, {0.5f, 0.955f}, {520, 130});
+    engine::Text& level = Label("LevelText", root, "Level", {0.5f, 0.955f}, 84, Color::White());
 
     // The windows are made before the UI manager, whose creation hides them.
-    engine::GameObject& win = EndWindow("WinWindow", root, "Victory!", {1.0f, 0.84f, 0.25f, 1});
-    engine::GameObject& lose = EndWindow("LoseWindow", root, "Defeat", {1.0f, 0.38f, 0.32f, 1});
-    engine::GameObject& coins = engine::Runtime::CreateObject("CoinsAdd", &root);
-    engine::TextLabel& coinsLine =
-        ShadowedLabel("Coins", coins.transform(), "", {{0.5f, 0.595f}, 0.036f, Color::White(), 20});
+    engine::GameObject& win = EndWindow("WinWindow", root, "Victory!", kGold);
+    engine::GameObject& lose = EndWindow("LoseWindow", root, "Defeat", kRed);
+    engine::GameObject& coins = engine::UI::CreateElement("CoinsAdd", root);
+    coins.GetComponent<engine::RectTransform>()->Stretch();
+    engine::Text& coinsLine = Label("Coins", coins.transform(), "", {0.5f, 0.615f}, 104, Color::White());
     coins.SetActive(false);
 
     auto& ui = canvas.AddComponent<UIManager>();
@@ -108,8 +105,19 @@ engine::GameObject& BuildCanvas() {
     ui.deathUI = &lose;
     ui.coinsAdd = &coins;
 
-    engine::GameObject& start = engine::Runtime::CreateObject("StartHint", &root);
-    ShadowedLabel("StartText", start.transform(), "tap to start", {{0.5f, 0.76f}, 0.03f, Color::White(), 10});
+    engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
+    start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
+    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {620, 130});
+    Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White());
+    // The hint breathes while it waits for the tap.
+    auto& pulse = start.AddComponent<UIAnimate>();
+    engine::Transform* hintTransform = &start.transform();
+    pulse.forward = [hintTransform] {
+        engine::TweenRef t = engine::Tweens::DOScale(*hintTransform, 1.08f, 0.6f);
+        t->SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        return t;
+    };
+    pulse.backward = [hintTransform] { return engine::Tweens::DOScale(*hintTransform, 1.0f, 0.15f); };
     start.SetActive(false);
 
     auto& banner = canvas.AddComponent<EndBanner>();
@@ -117,17 +125,18 @@ engine::GameObject& BuildCanvas() {
     banner.coinsText = &coinsLine;
     banner.startHint = &start;
 
-    // The aim readout: angle over force, low on the screen, clear of the bastions.
-    engine::GameObject& stats = engine::Runtime::CreateObject("Stats", &root);
-    auto& group = stats.AddComponent<LabelGroup>();
+    // The aim readout: angle over force, low on the screen, clear of the bastions; a canvas of
+    // its own so one switch shows or hides it.
+    engine::GameObject& stats = engine::UI::CreateElement("Stats", root);
+    stats.GetComponent<engine::RectTransform>()->Stretch();
+    auto& statsCanvas = stats.AddComponent<engine::Canvas>();
     auto& readout = canvas.AddComponent<UIStats>();
     readout.statsUI = &stats;
-    readout.angle = &ShadowedLabel("Angle", stats.transform(), "", {{0.5f, 0.125f}, 0.036f, Color::White(), 5});
-    readout.force = &ShadowedLabel("Force", stats.transform(), "", {{0.5f, 0.085f}, 0.03f, Color::White(), 5});
-    readout.statsCanvas = &group;
-    // Hidden until the first drag; the group's own switch-off hook may not run before it wakes.
-    group.SetEnabled(false);
-    for (engine::TextLabel* label : stats.GetComponentsInChildren<engine::TextLabel>(true)) label->SetEnabled(false);
+    Pill("StatsPill", stats.transform(), {0.5f, 0.107f}, {400, 230});
+    readout.angle = &Label("Angle", stats.transform(), "", {0.5f, 0.125f}, 96, Color::White());
+    readout.force = &Label("Force", stats.transform(), "", {0.5f, 0.087f}, 76, Color{0.85f, 0.95f, 1.0f, 1});
+    readout.statsCanvas = &statsCanvas;
+    statsCanvas.SetEnabled(false);  // hidden until the first drag
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
 

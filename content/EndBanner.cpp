@@ -4,10 +4,11 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
-#include "engine/render/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
 
 namespace content {
@@ -35,7 +36,13 @@ void EndBanner::UpdateStart() {
     }
     const bool waiting = level && level->gameStage == LevelManager::GameStage::Merge &&
                          GameManager::GameStage == GameStage::Game && begin == Begin::Waiting;
-    if (startHint && startHint->activeSelf() != (waiting && manual)) startHint->SetActive(waiting && manual);
+    if (startHint && startHint->activeSelf() != (waiting && manual)) {
+        startHint->SetActive(waiting && manual);
+        if (auto* pulse = startHint->GetComponent<UIAnimate>()) {
+            if (waiting && manual) pulse->PlayForward();
+            else pulse->PlayBackward();
+        }
+    }
     if (!waiting || !manual || !engine::Input::GetMouseButtonDown(0)) return;
     if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
     level->InitMans();

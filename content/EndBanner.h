@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
-class TextLabel;
+class Text;
 }
 
 namespace content {
@@ -21,9 +21,9 @@ public:
     // Seconds a banner shows before a tap counts, so the tap that ends a fight does not skip it.
     static constexpr float kTapDelay = 0.4f;
 
-    engine::Handle<engine::TextLabel> levelText;
-    engine::Handle<engine::TextLabel> coinsText;
-    engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle
+    engine::Handle<engine::Text> levelText;
+    engine::Handle<engine::Text> coinsText;
+    engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle; pulses by its UIAnimate
 
     void Start() override;
     void Update() override;

@@ -3,8 +3,8 @@
 // on (start, next level, restart) only when no bot plays.
 #include "content/BattleBot.h"
 #include "content/CanvasTemplate.h"
-#include "engine/render/TextLabel.h"
-#include "engine/render/gl/TextRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITree.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
@@ -16,31 +16,43 @@ using battle_render::Tap;
 
 namespace {
 
-// A canvas label by its object's name (its shadow's object is "<name>Shadow").
-TextLabel* Label(const std::string& objectName) {
-    for (TextLabel* l : Runtime::FindObjectsOfType<TextLabel>(true))
+// A canvas label by its object's name.
+Text* Label(const std::string& objectName) {
+    for (Text* l : Runtime::FindObjectsOfType<Text>(true))
         if (l->gameObject().name == objectName) return l;
     return nullptr;
 }
 
-TextLabel* WindowTitle(GameObject& window) {
-    for (TextLabel* l : window.GetComponentsInChildren<TextLabel>(true))
+Text* WindowTitle(GameObject& window) {
+    for (Text* l : window.GetComponentsInChildren<Text>(true))
         if (l->gameObject().name == "Title") return l;
     return nullptr;
 }
+
+// Whether the canvas draws the element now (active, enabled, on an enabled canvas).
+bool Drawn(const Graphic& g) {
+    if (!g.enabled()) return false;
+    for (const UIElement& e : UITree::Walk())
+        if (e.rect == &g.rectTransform()) return true;
+    return false;
+}
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
 
 bool Showing(const Handle<GameObject>& o) { return o && o->activeSelf(); }
 
 // Pixels inside a label's box that pass `test`.
 template <class F>
-int Ink(const Picture& pic, const TextRenderer::Box& b, F test) {
+int Ink(const Picture& pic, const Box& b, F test) {
     int n = 0;
     for (int y = static_cast<int>(b.y0); y <= static_cast<int>(b.y1); ++y)
         for (int x = static_cast<int>(b.x0); x <= static_cast<int>(b.x1); ++x) n += test(pic.At(x, y)) ? 1 : 0;
     return n;
 }
 
-float Area(const TextRenderer::Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+float Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 
 bool White(const Color& c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 bool ShadowInk(const Color& c) { return c.r + c.g + c.b < 0.6f; }
@@ -49,43 +61,44 @@ bool Red(const Color& c) { return c.r > 0.8f && c.g < 0.5f && c.b < 0.45f; }
 
 class BannerPictureTest : public BattleRenderTest {
 protected:
-    TextRenderer::Box Box(const TextLabel& label) {
-        TextRenderer::Box b;
-        EXPECT_TRUE(front->renderer().MeasureLabel(label, b)) << label.gameObject().name;
-        return b;
+    // Where a label's ink goes on screen.
+    static Box InkBox(Text& label) {
+        const Rect r = label.screenInkRect();
+        EXPECT_GT(r.width, 0) << label.gameObject().name;
+        return {r.x, r.y, r.xMax(), r.yMax()};
     }
 };
 
 TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) {
     StartGame(1);
     Runtime::StepFrames(30);
-    TextLabel* level = Label("LevelText");
+    Text* level = Label("LevelText");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->text, "Level 1");
-    const TextRenderer::Box b = Box(*level);
+    const Box b = InkBox(*level);
     const Picture pic = Shot("level_banner");
     // Centred near the top, in the top tenth of the screen.
     EXPECT_NEAR((b.x0 + b.x1) / 2, pic.width / 2.0f, 3);
     EXPECT_GT(b.y0, pic.height * 0.9f);
     EXPECT_LT(b.y1, static_cast<float>(pic.height));
     EXPECT_GT(Ink(pic, b, White), Area(b) * 0.12f) << "white glyphs";
-    EXPECT_GT(Ink(pic, b, ShadowInk), Area(b) * 0.03f) << "their dark shadow";
+    EXPECT_GT(Ink(pic, b, ShadowInk), Area(b) * 0.03f) << "their dark outline";
     // The hint under it, before the battle starts.
-    TextLabel* hint = Label("StartText");
+    Text* hint = Label("StartText");
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->gameObject().activeInHierarchy());
     EXPECT_EQ(hint->text, "tap to start");
-    EXPECT_GT(Ink(pic, Box(*hint), White), Area(Box(*hint)) * 0.1f);
+    EXPECT_GT(Ink(pic, InkBox(*hint), White), Area(InkBox(*hint)) * 0.1f);
 }
 
 TEST_F(BannerPictureTest, VictoryBannerAndCoinsLineShowTwoSecondsAfterTheWin) {
     StartGame(1);
     Runtime::StepFrames(5);
     UIManager& ui = *UIManager::Instance;
-    TextLabel* title = WindowTitle(*ui.winUI);
+    Text* title = WindowTitle(*ui.winUI);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text, "Victory!");
-    const TextRenderer::Box tb = Box(*title);
+    const Box tb = InkBox(*title);
 
     ui.Win();
     Runtime::StepFrames(60);
@@ -100,11 +113,11 @@ TEST_F(BannerPictureTest, VictoryBannerAndCoinsLineShowTwoSecondsAfterTheWin) {
     EXPECT_GT(tb.x1 - tb.x0, pic.width * 0.4f) << "a big title";
 
     // The reward the next button pays, with the coin icon.
-    TextLabel* coins = Label("Coins");
+    Text* coins = Label("Coins");
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->text, "+100<sprite=15>");
     EXPECT_TRUE(coins->gameObject().activeInHierarchy());
-    const TextRenderer::Box cb = Box(*coins);
+    const Box cb = InkBox(*coins);
     EXPECT_LT(cb.y1, tb.y0) << "under the title";
     EXPECT_GT(Ink(pic, cb, White), 0);
     EXPECT_GT(Ink(pic, cb, Gold), 0) << "the coin";
@@ -118,10 +131,10 @@ TEST_F(BannerPictureTest, DefeatBannerShowsAtOnceWithTheHalvedReward) {
     Runtime::Step();
     ASSERT_TRUE(Showing(ui.deathUI));
     const Picture pic = Shot("defeat");
-    TextLabel* title = WindowTitle(*ui.deathUI);
+    Text* title = WindowTitle(*ui.deathUI);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text, "Defeat");
-    EXPECT_GT(Ink(pic, Box(*title), Red), Area(Box(*title)) * 0.1f);
+    EXPECT_GT(Ink(pic, InkBox(*title), Red), Area(InkBox(*title)) * 0.1f);
     EXPECT_EQ(Label("Coins")->text, "+50<sprite=15>");
     EXPECT_FALSE(Showing(ui.winUI));
 }
@@ -136,19 +149,19 @@ TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
     game->PlayUntil(bot, [] { return false; }, 5);
     ASSERT_FALSE(Input::GetMouseButton(0));
     Picture pic = Shot("before_drag");
-    for (TextLabel* l : {readout->angle.get(), readout->force.get()}) {
-        EXPECT_FALSE(l->enabled());
-        EXPECT_EQ(Ink(pic, Box(*l), White), 0) << "no readout before the drag";
+    for (Text* l : {readout->angle.get(), readout->force.get()}) {
+        EXPECT_FALSE(Drawn(*l));
+        EXPECT_EQ(Ink(pic, InkBox(*l), White), 0) << "no readout before the drag";
     }
     ASSERT_TRUE(game->PlayUntil(bot, [] { return Input::GetMouseButton(0); }, 300)) << "the bot never aimed";
     game->PlayUntil(bot, [] { return false; }, 40);
     ASSERT_TRUE(Input::GetMouseButton(0));
     ASSERT_TRUE(readout->ShouldShow());
     pic = Shot("aiming");
-    for (TextLabel* l : {readout->angle.get(), readout->force.get()}) {
+    for (Text* l : {readout->angle.get(), readout->force.get()}) {
         SCOPED_TRACE(l->gameObject().name);
-        EXPECT_TRUE(l->enabled());
-        const TextRenderer::Box b = Box(*l);
+        EXPECT_TRUE(Drawn(*l));
+        const Box b = InkBox(*l);
         EXPECT_LT(b.y1, pic.height * 0.2f) << "near the bottom";
         EXPECT_GT(b.y0, 0.0f);
         EXPECT_GT(Ink(pic, b, White), Area(b) * 0.08f) << l->text;
@@ -158,8 +171,8 @@ TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
 
     ASSERT_TRUE(game->PlayUntil(bot, [] { return !Input::GetMouseButton(0); }, 300));
     game->PlayUntil(bot, [] { return false; }, 2);
-    EXPECT_FALSE(readout->angle->enabled()) << "gone after the release";
-    EXPECT_FALSE(readout->force->enabled());
+    EXPECT_FALSE(Drawn(*readout->angle)) << "gone after the release";
+    EXPECT_FALSE(Drawn(*readout->force));
 }
 
 // The taps of a person, on the real game without a window.
