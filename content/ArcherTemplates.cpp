@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEffect.h"
@@ -39,14 +40,17 @@ void SetLayerBelow(engine::GameObject& o, int layer) {
     for (engine::Transform* c : o.transform().Children()) SetLayerBelow(c->gameObject(), layer);
 }
 
-// A skeleton bone: kinematic until a death topples it.
+// A skeleton bone: kinematic until a death topples it. Masses of a grown person's parts, so the
+// death's push tips the figure over and throws it a step or two rather than across the field.
 engine::GameObject& Bone(const std::string& name, engine::Transform& parent, Vector3 at, Vector3 size,
-                         PrimitiveType mesh, const engine::Color& colour, bool sphere = false) {
+                         PrimitiveType mesh, const engine::Color& colour, float mass, bool sphere = false) {
     engine::GameObject& bone = engine::Runtime::CreateObject(name, &parent);
     bone.transform().SetLocalPosition(at);
     auto& body = bone.AddComponent<engine::Rigidbody>();
     body.isKinematic = true;
-    body.mass = 1;
+    body.mass = mass;
+    body.drag = 0.1f;
+    body.angularDrag = 0.8f;
     if (sphere) {
         bone.AddComponent<engine::SphereCollider>().radius = size.x * 0.5f;
     } else {
@@ -54,6 +58,16 @@ engine::GameObject& Bone(const std::string& name, engine::Transform& parent, Vec
     }
     Shape("Mesh", bone.transform(), mesh, {0, 0, 0}, size, colour);
     return bone;
+}
+
+// Hangs `bone` from `trunk` at `anchor` (in the bone's frame), bending about `axis` within limits.
+void Joint(engine::Transform& bone, engine::Transform& trunk, Vector3 anchor, Vector3 axis, float swing, float twist) {
+    auto& joint = bone.gameObject().AddComponent<engine::CharacterJoint>();
+    joint.connectedBody = trunk.gameObject().GetComponent<engine::Rigidbody>();
+    joint.anchor = anchor;
+    joint.axis = axis;
+    joint.swingLimit = swing;
+    joint.twistLimit = twist;
 }
 
 // A small piece of the look with no physics of its own.
@@ -154,17 +168,22 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     rigRoot.transform().SetLocalPosition({0, saddle, 0});
     rig.root = &rigRoot.transform();
     rig.legs = &Bone("CATRigLegs", *rig.root, {0, 0.48f, 0}, {0.4f, 0.55f, 0.3f}, PrimitiveType::RoundedCube,
-                     Palette::Trousers).transform();
-    rig.hips = &Bone("CATRigSpine", *rig.root, {0, 1.05f, 0}, {0.5f, 0.62f, 0.36f}, PrimitiveType::RoundedCube, team)
-                    .transform();
-    engine::GameObject& head =
-        Bone("CATRigHead", *rig.root, {0, 1.6f, 0}, {0.4f, 0.4f, 0.4f}, PrimitiveType::Sphere, Palette::Skin, true);
+                     Palette::Trousers, 16).transform();
+    rig.hips = &Bone("CATRigSpine", *rig.root, {0, 1.05f, 0}, {0.5f, 0.62f, 0.36f}, PrimitiveType::RoundedCube, team,
+                     22).transform();
+    engine::GameObject& head = Bone("CATRigHead", *rig.root, {0, 1.6f, 0}, {0.4f, 0.4f, 0.4f}, PrimitiveType::Sphere,
+                                    Palette::Skin, 6, true);
     head.tag = "Head";
     rig.head = &head.transform();
     rig.rightArm = &Bone("CATRigRArm2", *rig.root, {0.22f, 1.12f, 0.24f}, {0.5f, 0.13f, 0.13f},
-                         PrimitiveType::RoundedCube, team).transform();
+                         PrimitiveType::RoundedCube, team, 4).transform();
     rig.leftArm = &Bone("CATRigLArm2", *rig.root, {0.15f, 1.12f, -0.24f}, {0.4f, 0.13f, 0.13f},
-                        PrimitiveType::RoundedCube, team).transform();
+                        PrimitiveType::RoundedCube, team, 4).transform();
+    // The joints of the fall: hips, neck and shoulders, all hung from the trunk.
+    Joint(*rig.legs, *rig.hips, {0, 0.26f, 0}, {0, 1, 0}, 35, 15);
+    Joint(*rig.head, *rig.hips, {0, -0.22f, 0}, {0, 1, 0}, 40, 30);
+    Joint(*rig.rightArm, *rig.hips, {-0.25f, 0, 0}, {1, 0, 0}, 70, 30);
+    Joint(*rig.leftArm, *rig.hips, {-0.2f, 0, 0}, {1, 0, 0}, 70, 30);
 
     // The look on top of the bones: boots, belt, quiver, hands, hair, eyes; a hood for a bare head.
     for (float side : {-1.0f, 1.0f})

@@ -280,6 +280,7 @@ void PhysicsWorld::CreateBullet() {
 }
 
 void PhysicsWorld::DestroyBullet() {
+    for (CharacterJoint* j : joints) DropJoint(StateOf(*j));
     for (Rigidbody* rb : bodies) RemoveBody(StateOf(*rb));
     for (Collider* c : colliders) RemoveSingle(StateOf(*c));
     while (world->getNumCollisionObjects() > 0)
@@ -315,6 +316,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     std::erase(bodies, &rb);
+    if (rb.state) LeaveJointsOf(*rb.state->body, true);  // a joint must not outlive a body it holds
     if (rb.state) RemoveBody(*rb.state);
 }
 
@@ -325,6 +327,96 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     std::erase(colliders, &c);
     if (c.state) RemoveSingle(*c.state);
+}
+
+void PhysicsWorld::Register(CharacterJoint& j) {
+    if (std::find(joints.begin(), joints.end(), &j) == joints.end()) joints.push_back(&j);
+}
+
+void PhysicsWorld::Unregister(CharacterJoint& j) {
+    std::erase(joints, &j);
+    if (j.state) DropJoint(*j.state);
+}
+
+JointState& PhysicsWorld::StateOf(CharacterJoint& j) {
+    if (!j.state) {
+        j.state = std::make_unique<JointState>();
+        j.state->owner = &j;
+    }
+    return *j.state;
+}
+
+void PhysicsWorld::RemoveJoint(JointState& s) {
+    if (!s.inWorld) return;
+    world->removeConstraint(s.constraint.get());
+    s.inWorld = false;
+}
+
+void PhysicsWorld::DropJoint(JointState& s) {
+    RemoveJoint(s);
+    s.constraint.reset();
+    s.a.Reset();
+    s.b.Reset();
+}
+
+void PhysicsWorld::LeaveJointsOf(const btRigidBody& body, bool drop) {
+    for (CharacterJoint* j : joints) {
+        JointState& s = StateOf(*j);
+        if (!s.constraint || (&s.constraint->getRigidBodyA() != &body && &s.constraint->getRigidBodyB() != &body))
+            continue;
+        if (drop) {
+            DropJoint(s);
+        } else {
+            RemoveJoint(s);
+        }
+    }
+}
+
+void PhysicsWorld::SyncJoint(CharacterJoint& j) {
+    JointState& s = StateOf(j);
+    Rigidbody* own = s.a ? s.a.get() : j.GetComponent<Rigidbody>();
+    Rigidbody* other = j.connectedBody.get();
+    const bool live = !j.IsDestroying() && j.enabled() && j.gameObject().activeInHierarchy() && own && other &&
+                      own != other && LiveBody(*own) && LiveBody(*other);
+    if (!live) {
+        RemoveJoint(s);  // kept for when both are back
+        return;
+    }
+    if (s.constraint && (s.a.get() != own || s.b.get() != other)) DropJoint(s);
+    BodyState& a = StateOf(*own);
+    BodyState& b = StateOf(*other);
+    if (a.kinematic && b.kinematic) {
+        // An animated skeleton: the next hold starts from the pose of its own moment.
+        DropJoint(s);
+        return;
+    }
+    if (!a.inWorld || !b.inWorld) {
+        RemoveJoint(s);
+        return;
+    }
+    if (!s.constraint) {
+        const Transform& t = j.transform();
+        Vector3 twist = t.rotation() * j.axis;
+        twist = glm::length(twist) > 1e-6f ? glm::normalize(twist) : Vector3(0, 1, 0);
+        // The cone's twist axis is its frame's x axis.
+        const Vector3 helper = std::fabs(twist.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
+        const Vector3 side = glm::normalize(glm::cross(twist, helper));
+        const Vector3 up = glm::cross(side, twist);
+        const btMatrix3x3 basis(twist.x, up.x, side.x, twist.y, up.y, side.y, twist.z, up.z, side.z);
+        const btTransform frame(basis, Bt(t.TransformPoint(j.anchor)));
+        s.constraint = std::make_unique<btConeTwistConstraint>(*a.body, *b.body, a.body->getWorldTransform().inverse() * frame,
+                                                               b.body->getWorldTransform().inverse() * frame);
+        const float swing = glm::radians(std::clamp(j.swingLimit, 0.0f, 180.0f));
+        s.constraint->setLimit(swing, swing, glm::radians(std::clamp(j.twistLimit, 0.0f, 180.0f)));
+        s.a = own;
+        s.b = other;
+    }
+    if (!s.inWorld) {
+        world->addConstraint(s.constraint.get(), true);  // the two parts pass through each other
+        s.inWorld = true;
+        a.body->activate(true);
+        b.body->activate(true);
+    }
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
@@ -461,6 +553,7 @@ void PhysicsWorld::AddBody(BodyState& s) {
 
 void PhysicsWorld::RemoveBody(BodyState& s) {
     if (!s.inWorld) return;
+    LeaveJointsOf(*s.body, false);
     WakeNeighbours(*s.body);
     world->removeRigidBody(s.body.get());
     s.inWorld = false;
@@ -778,6 +871,7 @@ void PhysicsWorld::Sync() {
     }
     for (size_t i = 0; i < bodies.size(); ++i) Refresh(*bodies[i]);
     for (size_t i = 0; i < colliders.size(); ++i) RefreshSingle(*colliders[i]);
+    for (size_t i = 0; i < joints.size(); ++i) SyncJoint(*joints[i]);
 }
 
 void PhysicsWorld::SyncForQuery() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -88,6 +89,13 @@ struct ColliderState {
     float sweepThreshold = 0;                          // a step longer than this is swept, not sampled
 };
 
+struct JointState {
+    CharacterJoint* owner = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;  // made when the joint first takes hold
+    Handle<Rigidbody> a, b;                             // the bodies it was made between
+    bool inWorld = false;
+};
+
 // The closest approach of two colliders seen in one step.
 struct Touch {
     Collider* a = nullptr;
@@ -130,6 +138,8 @@ public:
     void Unregister(Rigidbody& rb);
     void Register(Collider& c);
     void Unregister(Collider& c);
+    void Register(CharacterJoint& j);
+    void Unregister(CharacterJoint& j);
 
     BodyState& Refresh(Rigidbody& rb);  // brings one body up to date with its fields and colliders
     void SyncForQuery();                // the whole scene, poses and bounds, before a query
@@ -161,6 +171,11 @@ private:
     void RemoveBody(BodyState& s);
     void AddSingle(ColliderState& s);
     void RemoveSingle(ColliderState& s);
+    JointState& StateOf(CharacterJoint& j);
+    void SyncJoint(CharacterJoint& j);
+    void RemoveJoint(JointState& s);
+    void DropJoint(JointState& s);
+    void LeaveJointsOf(const btRigidBody& body, bool drop);
     void WakeNeighbours(btCollisionObject& o);
     void PlaceBodyFromTransform(BodyState& s, bool resetMotion);
     void WriteBack();
@@ -179,6 +194,7 @@ private:
 
     std::vector<Rigidbody*> bodies;  // registration order
     std::vector<Collider*> colliders;
+    std::vector<CharacterJoint*> joints;
     uint32_t bodySerials = 0;
     uint32_t colliderSerials = 0;
     uint32_t collideMask[32];
