@@ -13,6 +13,7 @@ struct Options {
     int autoplay = 0;
     int level = 0;  // 1-based level to start at, as the level text shows; 0 keeps the saved one
     std::string screenshot;
+    std::string screenshots;  // a folder for the pictures of the named moments of a first level
     bool report = false;       // summarise analytics.jsonl of the data folder and exit
     std::string language;      // a language code that stands in for the device's ("ru", "uk", "en")
     std::string assets;        // the asset folder; empty: beside the installed binary, else the source tree's

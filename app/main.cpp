@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/Options.h"
 #include "content/Content.h"
 #include "content/EndBanner.h"
+#include "content/Moments.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -162,6 +165,41 @@ int RunWindow(const Options& o) {
     return status;
 }
 
+// `--screenshots DIR`: a picture of each named moment of a first level, in a window of a phone's
+// proportions small enough for the README. Stepped frames, so every machine shows the same.
+int RunScreenshots(const Options& o) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshots, ec);
+    if (ec) {
+        std::fprintf(stderr, "--screenshots: cannot make %s: %s\n", o.screenshots.c_str(), ec.message().c_str());
+        return 1;
+    }
+    engine::GlFrontend front;
+    if (!front.Open(360, 780, "Volley", false, true)) {
+        std::fprintf(stderr, "--screenshots needs a display (xvfb-run works)\n");
+        return 1;
+    }
+    engine::Application::isHeadless = false;
+    engine::SceneManager::SetWaitForBackgroundWork(true);
+    content::MomentTour tour([] { engine::Runtime::Step(1.0f / 60.0f); });
+    int missed = 0;
+    for (const content::MomentName& m : content::AllMoments()) {
+        if (!tour.Reach(m.moment)) {
+            std::printf("screenshot %s: not reached\n", m.name);
+            ++missed;
+            continue;
+        }
+        const std::string path = (std::filesystem::path(o.screenshots) / (std::string(m.name) + ".png")).string();
+        front.Render();
+        if (!front.SaveScreenshot(path)) ++missed;
+        else std::printf("screenshot %s\n", path.c_str());
+        front.Swap();
+    }
+    Shutdown();
+    front.Close();
+    return missed == 0 ? 0 : 1;
+}
+
 // The analytics of the data folder as a table on stdout and a win-rate chart next to them.
 int RunReport() {
     const std::string folder = engine::DataFolder::Path();
@@ -198,6 +236,16 @@ int main(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    // The pictures begin on a first level and end levels by force: never in the player's own save.
+    std::string scratch;
+    if (!o.screenshots.empty()) {
+        scratch = (std::filesystem::temp_directory_path() / "volley-screenshots-XXXXXX").string();
+        if (!mkdtemp(scratch.data())) {
+            std::fprintf(stderr, "--screenshots: no temporary data folder\n");
+            return 1;
+        }
+        engine::DataFolder::SetOverride(scratch);
+    }
     if (o.report) return RunReport();
     // The game cannot run on a configuration it cannot read: say why and stop before a window opens.
     if (const std::vector<std::string> problems = GameDataLoader::CheckConfiguration(); !problems.empty()) {
@@ -215,5 +263,11 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(content::loadingScene);
 
     if (o.autoplay > 0) content::EndBanner::manual = false;  // the bot settles the level ends itself
+    if (!scratch.empty()) {
+        const int status = RunScreenshots(o);
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+        return status;
+    }
     return o.headless ? RunHeadless(o) : RunWindow(o);
 }

@@ -1,5 +1,6 @@
 // Aiming as the README tells a new player: press, pull down and to the left (away from the
-// enemy), let go. The volley must come down on the enemy's side of the field.
+// enemy) by a third of the window's width at about 60 degrees, hold while the dots settle, let go. The first volley of Level 1 must come down on
+// the enemy's side of the field, and hit: a number rises from a struck archer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "game/battle/Arrow.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/CameraFollow.h"
+#include "game/battle/HitFeedback.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "tests/support/RealGame.h"
@@ -24,6 +26,7 @@ using engine::Vector3;
 
 struct Landing {
     std::vector<float> x;  // where each arrow of the volley ended
+    int numbers = 0;       // the most hit numbers up at once while it flew
 };
 
 // Presses at `start`, pulls to `start + pull` over a few frames, releases, and follows the
@@ -35,7 +38,7 @@ Landing Volley(RealGame& game, Vector2 start, Vector2 pull) {
         engine::Input::PointerMove(start + pull * (static_cast<float>(i) / 12.0f));
         game.Step();
     }
-    game.Step(20);
+    game.Step(60);  // held a second, as a person checks the arc
     engine::Input::PointerUp(start + pull);
     Landing out;
     std::vector<engine::Handle<Arrow>> flying;
@@ -55,6 +58,7 @@ Landing Volley(RealGame& game, Vector2 start, Vector2 pull) {
                 anyFlying = true;
             }
         }
+        if (HitFeedback::Instance) out.numbers = std::max(out.numbers, HitFeedback::Instance->popupsShown());
         if (!flying.empty() && !anyFlying) break;
     }
     for (const Vector3& p : last) out.x.push_back(p.x);
@@ -63,7 +67,7 @@ Landing Volley(RealGame& game, Vector2 start, Vector2 pull) {
 
 }  // namespace
 
-TEST(ReadmeAim, APullDownAndAwayFromTheEnemyLandsOnTheEnemysSide) {
+TEST(ReadmeAim, AFullPullDownAndAwayFromTheEnemyLandsOnTheEnemysSideAndHits) {
     RealGame game(5);
     content::EndBanner::manual = true;
     LevelManager* level = game.WaitForLevel();
@@ -77,9 +81,10 @@ TEST(ReadmeAim, APullDownAndAwayFromTheEnemyLandsOnTheEnemysSide) {
     ASSERT_EQ(level->gameStage, LevelManager::GameStage::Game);
     ASSERT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Player);
 
-    // A firm pull: a quarter of the screen's width, down and to the left at 45 degrees.
-    const float reach = static_cast<float>(std::min(engine::Screen::width, engine::Screen::height)) * 0.25f;
-    const Landing volley = Volley(game, middle, Vector2(-reach, -reach) * 0.7071f);
+    // Full strength: a third of the window's (short) width, down and to the left at about 60 degrees.
+    const float reach = static_cast<float>(std::min(engine::Screen::width, engine::Screen::height)) / 3.0f;
+    const float angle = glm::radians(60.0f);
+    const Landing volley = Volley(game, middle, Vector2(-std::cos(angle), -std::sin(angle)) * reach);
     ASSERT_GE(volley.x.size(), 3u) << "no volley flew";
 
     const float own = level->Player()->transform().position().x, enemy = level->Enemy()->transform().position().x;
@@ -88,4 +93,5 @@ TEST(ReadmeAim, APullDownAndAwayFromTheEnemyLandsOnTheEnemysSide) {
     for (float x : volley.x) far += x > half ? 1 : 0;
     EXPECT_GE(far * 10, static_cast<int>(volley.x.size()) * 8)
         << far << " of " << volley.x.size() << " arrows passed the middle (" << half << ") towards the enemy at " << enemy;
+    EXPECT_GE(volley.numbers, 1) << "no hit number rose: the player cannot tell the volley hit";
 }
