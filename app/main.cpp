@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -16,11 +18,40 @@
 #include "engine/platform/sdl/SdlRumble.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
+#include "game/devtools/ScreenshoterInput.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/save/GameDataLoader.h"
 
 namespace {
+
+// The developer's screenshot key: the frame after C goes down is written into the data folder as
+// the first free "screenshot-N.png".
+class ScreenshotTool final {
+public:
+    void Listen() {
+        ScreenshoterInput* input = ScreenshoterInput::Instance.get();
+        if (!input || heard.get() == input) return;
+        heard = input;
+        input->keyDownEvent += engine::Listener<>([this] { wanted = true; });
+    }
+    void Save(engine::GlFrontend& front) {
+        if (!wanted) return;
+        wanted = false;
+        std::error_code ec;
+        std::string path;
+        do {
+            path = engine::DataFolder::Path() + "/screenshot-" + std::to_string(++count) + ".png";
+        } while (std::filesystem::exists(path, ec));
+        if (front.SaveScreenshot(path)) engine::Log::Info("Screenshot: " + path);
+        else engine::Log::Warning("Screenshot: cannot write " + path);
+    }
+
+private:
+    engine::Handle<ScreenshoterInput> heard;
+    bool wanted = false;
+    int count = 0;
+};
 
 const char* StageName(GameStage s) {
     switch (s) {
@@ -100,11 +131,14 @@ int RunWindow(const Options& o) {
     if (o.autoplay > 0) bot.emplace(o);
     int status = 0;
     float dt = 1.0f / 60.0f;
+    ScreenshotTool shots;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         if (!front.PollEvents()) break;
         engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
         if (bot && !bot->AfterFrame()) break;
+        shots.Listen();
         front.Render();
+        shots.Save(front);
         if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
         front.Swap();
         dt = front.WaitNextFrame();
