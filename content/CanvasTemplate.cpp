@@ -21,6 +21,8 @@
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/merge/UIBuyPitButton.h"
+#include "game/merge/UIButtons.h"
 
 namespace content {
 
@@ -142,6 +144,13 @@ engine::GameObject& BuildCanvas() {
     statsCanvas.SetEnabled(false);  // hidden until the first drag
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
+
+    // The merge panel's actions; its buttons come with the UI layer.
+    engine::GameObject& panel = engine::Runtime::CreateObject("MergePanel", &root);
+    panel.AddComponent<UIButtons>();
+    auto& pit = panel.AddComponent<UIBuyPitButton>();
+    pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
+    pit.button->SetActive(false);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
