@@ -231,8 +231,9 @@ void FixedStep() {
     State& s = S();
     s.inFixedStep = true;
     RunHook(s.fixers, &Component::FixedUpdate, LA::noFixedUpdate);
-    for (System* sys : s.systems) sys->FixedStep(s.fixedDeltaTime);
-    for (System* sys : s.systems) sys->AfterFixedStep();
+    // By index: a hook may add a system (the first tween starts one), which moves the vector.
+    for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->FixedStep(s.fixedDeltaTime);
+    for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->AfterFixedStep();
     s.inFixedStep = false;
     RunStarts();
 }
@@ -366,7 +367,7 @@ void Runtime::Step(float dt) {
 
     RunHook(s.updaters, &Component::Update, LA::noUpdate);
     ResumeCoroutines();
-    for (System* sys : s.systems) sys->Frame();
+    for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->Frame();
     RunHook(s.laters, &Component::LateUpdate, LA::noLateUpdate);
 
     for (auto& d : s.delayed)
