@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 
 #include "app/Options.h"
@@ -21,4 +22,5 @@ private:
     std::unique_ptr<content::BattleBot> bot;
     int levels = 0, played = 0, wins = 0, losses = 0;
     long long frame = 0, limit = 0;
+    std::map<int, int> tries;  // plays so far by level number
 };

@@ -18,6 +18,8 @@
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/merge/UIBuyPitButton.h"
+#include "game/merge/UIButtons.h"
 
 namespace content {
 
@@ -139,6 +141,13 @@ engine::GameObject& BuildCanvas() {
     statsCanvas.SetEnabled(false);  // hidden until the first drag
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
+
+    // The merge panel's actions; its buttons come with the UI layer.
+    engine::GameObject& panel = engine::Runtime::CreateObject("MergePanel", &root);
+    panel.AddComponent<UIButtons>();
+    auto& pit = panel.AddComponent<UIBuyPitButton>();
+    pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
+    pit.button->SetActive(false);
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
