@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -20,8 +21,9 @@
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
-#include "game/services/AnalyticsReport.h"
+#include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
+#include "game/services/AnalyticsReport.h"
 
 namespace {
 
@@ -62,6 +64,30 @@ void Shutdown() {
     engine::SceneManager::Clear();  // no background load may outlive main
 }
 
+// `--level N`: once the game scene stands, the saved level becomes N and the level restarts.
+class LevelJump final {
+public:
+    explicit LevelJump(int level) : wanted(level) {}
+    void AfterFrame() {
+        if (wanted <= 0 || !GameManager::CurrentLevel || !GameManager::GameData) return;
+        const int target = wanted;
+        wanted = 0;
+        AbstractSavesDataObject* saves = GameManager::GameData->main.saves;
+        const int count = static_cast<int>(GameManager::GameData->main.levelList.size());
+        if (!saves || target > count) {
+            engine::Log::Error("--level " + std::to_string(target) + ": the game has " + std::to_string(count) +
+                               " levels; the saved level is played");
+            return;
+        }
+        saves->SetPref(Prefs::Level, PrefValue(target - 1));
+        saves->SetPref(Prefs::CompletedLevels, PrefValue(target));  // the number the level text shows
+        GameManager::Restart();
+    }
+
+private:
+    int wanted = 0;
+};
+
 // Fixed 1/60 s frames as fast as the machine allows.
 int RunHeadless(const Options& o) {
     engine::Application::isHeadless = true;
@@ -73,12 +99,16 @@ int RunHeadless(const Options& o) {
     // The bot prints its own lines; a plain run tells the scenes and stages.
     std::optional<Narrator> narrator;
     if (!bot) narrator.emplace();
+    LevelJump jump(o.level);
+    long long stepped = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         engine::Runtime::Step();
+        ++stepped;
+        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         if (narrator) narrator->AfterFrame();
     }
-    if (bot) bot->PrintSummary();
+    if (bot) bot->PrintSummary(stepped);
     Shutdown();
     return 0;
 }
@@ -105,16 +135,20 @@ int RunWindow(const Options& o) {
     if (o.autoplay > 0) bot.emplace(o);
     int status = 0;
     float dt = 1.0f / 60.0f;
+    LevelJump jump(o.level);
+    long long simulated = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         if (!front.PollEvents()) break;
         engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
+        ++simulated;
+        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         front.Render();
         if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
         front.Swap();
         dt = front.WaitNextFrame();
     }
-    if (bot) bot->PrintSummary();
+    if (bot) bot->PrintSummary(simulated);
     Shutdown();
     engine::Haptics::Desktop().rumble = nullptr;
     engine::SdlRumble::Close();
