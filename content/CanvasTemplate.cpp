@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
@@ -15,6 +16,8 @@
 #include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
+#include "game/devtools/ScreenshoterInput.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
@@ -148,6 +151,10 @@ engine::GameObject& BuildCanvas() {
     auto& pit = panel.AddComponent<UIBuyPitButton>();
     pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
     pit.button->SetActive(false);
+
+    // The screenshot key lives for the whole run; a later copy removes itself.
+    engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
+    if (GameManager::GameData && GameManager::GameData->devBuild) BuildDevTools(root);
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
