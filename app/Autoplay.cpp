@@ -29,12 +29,13 @@ bool Autoplay::AfterFrame() {
     return played < levels && ++frame < limit;
 }
 
-void Autoplay::PrintSummary() {
+void Autoplay::PrintSummary(long long framesSimulated) {
     if (played < levels) {
         engine::Log::Warning("autoplay: stopped after " + std::to_string(played) + " of " + std::to_string(levels) +
                              " levels; the game never reached the rest");
         losses += levels - played;
     }
-    std::printf("summary tries=%d levels=%zu wins=%d losses=%d\n", levels, tries.size(), wins, losses);
+    std::printf("summary tries=%d levels=%zu wins=%d losses=%d frames=%lld\n", levels, tries.size(), wins, losses,
+                framesSimulated);
     std::fflush(stdout);
 }

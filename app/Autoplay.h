@@ -16,7 +16,7 @@ public:
     ~Autoplay();
 
     bool AfterFrame();  // false once N levels were played or the frame budget is spent
-    void PrintSummary();
+    void PrintSummary(long long framesSimulated);
 
 private:
     std::unique_ptr<content::BattleBot> bot;

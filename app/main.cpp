@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
@@ -20,8 +23,9 @@
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
-#include "game/services/AnalyticsReport.h"
+#include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
+#include "game/services/AnalyticsReport.h"
 
 namespace {
 
@@ -59,8 +63,36 @@ private:
 
 void Shutdown() {
     engine::Runtime::SendApplicationQuit();
+    engine::FinishBackgroundWrites();
     engine::SceneManager::Clear();  // no background load may outlive main
+    // The scene goes down with its objects and the timed sequences still waiting in it.
+    engine::Runtime::Reset();
+    engine::FinishBackgroundWrites();
 }
+
+// `--level N`: once the game scene stands, the saved level becomes N and the level restarts.
+class LevelJump final {
+public:
+    explicit LevelJump(int level) : wanted(level) {}
+    void AfterFrame() {
+        if (wanted <= 0 || !GameManager::CurrentLevel || !GameManager::GameData) return;
+        const int target = wanted;
+        wanted = 0;
+        AbstractSavesDataObject* saves = GameManager::GameData->main.saves;
+        const int count = static_cast<int>(GameManager::GameData->main.levelList.size());
+        if (!saves || target > count) {
+            engine::Log::Error("--level " + std::to_string(target) + ": the game has " + std::to_string(count) +
+                               " levels; the saved level is played");
+            return;
+        }
+        saves->SetPref(Prefs::Level, PrefValue(target - 1));
+        saves->SetPref(Prefs::CompletedLevels, PrefValue(target));  // the number the level text shows
+        GameManager::Restart();
+    }
+
+private:
+    int wanted = 0;
+};
 
 // Fixed 1/60 s frames as fast as the machine allows.
 int RunHeadless(const Options& o) {
@@ -73,12 +105,16 @@ int RunHeadless(const Options& o) {
     // The bot prints its own lines; a plain run tells the scenes and stages.
     std::optional<Narrator> narrator;
     if (!bot) narrator.emplace();
+    LevelJump jump(o.level);
+    long long stepped = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         engine::Runtime::Step();
+        ++stepped;
+        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         if (narrator) narrator->AfterFrame();
     }
-    if (bot) bot->PrintSummary();
+    if (bot) bot->PrintSummary(stepped);
     Shutdown();
     return 0;
 }
@@ -105,16 +141,20 @@ int RunWindow(const Options& o) {
     if (o.autoplay > 0) bot.emplace(o);
     int status = 0;
     float dt = 1.0f / 60.0f;
+    LevelJump jump(o.level);
+    long long simulated = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         if (!front.PollEvents()) break;
         engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
+        ++simulated;
+        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         front.Render();
         if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
         front.Swap();
         dt = front.WaitNextFrame();
     }
-    if (bot) bot->PrintSummary();
+    if (bot) bot->PrintSummary(simulated);
     Shutdown();
     engine::Haptics::Desktop().rumble = nullptr;
     engine::SdlRumble::Close();
@@ -147,8 +187,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s%s%s", problem->c_str(), problem->empty() ? "" : "\n", Options::Usage());
         return problem->empty() ? 0 : 2;
     }
+    if (!o.assets.empty()) engine::Resources::SetRoot(o.assets);
+    if (o.checkAssets) {
+        engine::Log::SetQuiet(true);
+        content::RegisterAll();
+        const std::vector<std::string> problems = content::CheckAssets();
+        for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+        std::printf("assets %s: %zu problem%s\n", engine::Resources::Root().c_str(), problems.size(),
+                    problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (o.report) return RunReport();
+    // The game cannot run on a configuration it cannot read: say why and stop before a window opens.
+    if (const std::vector<std::string> problems = GameDataLoader::CheckConfiguration(); !problems.empty()) {
+        for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        return 2;
+    }
     GameDataLoader::saveBackendOverride = o.saveBackend;
     engine::Application::platform = o.platform;
     if (!o.language.empty()) {

@@ -33,6 +33,8 @@ void BuildLoadingScene() {
     BuildLoadingCanvas(engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>());
 }
 
+}  // namespace
+
 // Templates and the configuration, read from disk once; the first load does it in the
 // background while the loading scene runs.
 void EnsureGameAssets() {
@@ -43,6 +45,8 @@ void EnsureGameAssets() {
     RegisterPlayerAndCanvas();
     GameDataObject::GetData(true);
 }
+
+namespace {
 
 void BuildGameScene() {
     EnsureGameAssets();
