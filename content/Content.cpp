@@ -41,6 +41,7 @@ void EnsureGameAssets() {
     if (engine::Templates::Find("Player")) return;
     RegisterLevelTemplates();
     RegisterBattleTemplates();
+    RegisterMetaTemplates();
     // Last, so its "Canvas" (banners and aim readout) is the one the game spawns.
     RegisterPlayerAndCanvas();
     GameDataObject::GetData(true);

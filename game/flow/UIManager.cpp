@@ -8,6 +8,7 @@
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/rewards/UIKeyCounter.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -99,7 +100,18 @@ void UIManager::NextLevel() {
     if (!OpenChests()) GameManager::NextLevel();
 }
 
-bool UIManager::OpenChests() { return false; }
+bool UIManager::OpenChests() {
+    UIKeyCounter* counter = UIKeyCounter::Instance.get();
+    AbstractSavesDataObject* saves = GameManager::GameData ? GameManager::GameData->main.saves : nullptr;
+    if (!counter || !saves) return false;
+    if (counter->isKeyAdded) saves->AddToPref(Prefs::KeysCount, PrefValue(1));
+    if (saves->GetPref(Prefs::KeysCount).AsInt() <= 2) return false;
+    // Without a chest screen in the scene the keys wait for the next level that has one.
+    if (!chestWindow) return false;
+    counter->isKeyAdded = false;
+    chestWindow->SetActive(true);
+    return true;
+}
 
 void UIManager::Restart() {
     if (AbstractSavesDataObject* saves = Saves()) saves->AddToPref(Prefs::Points, PrefValue(Reward()));

@@ -15,6 +15,7 @@ public:
     engine::Handle<engine::GameObject> deathUI;
     engine::Handle<engine::GameObject> winUI;
     engine::Handle<engine::GameObject> coinsAdd;
+    engine::Handle<engine::GameObject> chestWindow;  // the key chest screen
     std::string coinsText;  // the coins-earned label's text
     Template::Tweaks::Event<> OnEnd;
     bool winStarted = false;
