@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
 #include "content/MergePanel.h"
 #include "engine/core/Application.h"
@@ -16,6 +17,8 @@
 #include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
+#include "game/devtools/ScreenshoterInput.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
@@ -144,6 +147,10 @@ engine::GameObject& BuildCanvas() {
     // The start button starts the battle, so a tap on the board only picks archers up.
     BuildMergePanel(root, initer);
     banner.tapToStart = false;
+
+    // The screenshot key lives for the whole run; a later copy removes itself.
+    engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
+    if (GameManager::GameData && GameManager::GameData->devBuild) BuildDevTools(root);
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
