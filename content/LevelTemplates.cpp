@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
+#include "game/battle/ArrowsRemover.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/EnemyEndBonus.h"
@@ -65,6 +66,8 @@ void BuildGround(engine::Transform& root, const engine::AssetReader& g) {
                                        g.Colour("colour", Palette::Grass));
     ground.AddComponent<engine::BoxCollider>();
     if (auto* look = ground.GetComponent<engine::MeshRenderer>()) look->variation = 1;
+    // Most missed arrows stick here; their hit holders are thinned out over a long battle.
+    ground.AddComponent<ArrowsRemover>();
 }
 
 }  // namespace
