@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/Bastion.h"
@@ -86,11 +88,13 @@ void MomentTour::Steps(int frames) {
 bool MomentTour::StartBattle() {
     if (!StepUntil(LevelUp, 2000)) return false;
     Steps(2);
-    // "tap to start"
-    const engine::Vector2 middle = ScreenAt(0.5f, 0.5f);
-    engine::Input::PointerDown(middle);
+    // The merge panel's start button, or "tap to start" where there is none.
+    engine::Vector2 start = ScreenAt(0.5f, 0.5f);
+    for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())
+        if (b->gameObject().name == "StartButton") start = b->GetComponent<engine::RectTransform>()->screenPosition();
+    engine::Input::PointerDown(start);
     step();
-    engine::Input::PointerUp(middle);
+    engine::Input::PointerUp(start);
     step();
     if (!StepUntil(PlayersTurnToAim, 600)) return false;
     Steps(kSettle);

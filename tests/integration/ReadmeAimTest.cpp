@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/CameraFollow.h"
@@ -74,9 +76,12 @@ TEST(ReadmeAim, AFullPullDownAndAwayFromTheEnemyLandsOnTheEnemysSideAndHits) {
     ASSERT_NE(level, nullptr);
     const Vector2 middle(static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f);
     game.Step(2);
-    engine::Input::PointerDown(middle);  // "tap to start"
+    Vector2 start = middle;  // the merge panel's start button
+    for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())
+        if (b->gameObject().name == "StartButton") start = b->GetComponent<engine::RectTransform>()->screenPosition();
+    engine::Input::PointerDown(start);
     game.Step();
-    engine::Input::PointerUp(middle);
+    engine::Input::PointerUp(start);
     game.Step(90);
     ASSERT_EQ(level->gameStage, LevelManager::GameStage::Game);
     ASSERT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Player);
