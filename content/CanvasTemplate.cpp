@@ -4,6 +4,7 @@
 
 #include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
+#include "content/OptionsWindow.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -151,6 +152,8 @@ engine::GameObject& BuildCanvas() {
     auto& pit = panel.AddComponent<UIBuyPitButton>();
     pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
     pit.button->SetActive(false);
+
+    BuildOptionsWindow(root);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
