@@ -860,6 +860,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
         std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
             return glm::dot(a->center - camPos, camForward) > glm::dot(b->center - camPos, camForward);
         });
+        lit.Use();  // the outline and sky passes took the program
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
