@@ -112,7 +112,21 @@ void Player_Bastion::RemoveLastTrajectory() {
 }
 
 void Player_Bastion::UpdateObject() {
-    if (!isActiveAndEnabled() || Locker()) return;
+    if (!isActiveAndEnabled()) return;
+    // A window over the battle: no arc draws over it; the last one comes back when it closes.
+    if (Locker()) {
+        if (!arcsGiveWay) {
+            arcsGiveWay = true;
+            lastShownBeforeWindow = lastTrajectory && lastTrajectory->dotsParent && lastTrajectory->dotsParent->activeSelf();
+            if (trajectory) trajectory->Hide();
+            if (lastTrajectory) lastTrajectory->Hide();
+        }
+        return;
+    }
+    if (arcsGiveWay) {
+        arcsGiveWay = false;
+        if (lastShownBeforeWindow && lastTrajectory && !IsThrowed) lastTrajectory->Show();
+    }
     if (!GameManager::CurrentLevel || GameManager::CurrentLevel->gameStage != LevelManager::GameStage::Game)
         return;
 

@@ -52,4 +52,7 @@ public:
 
 private:
     void Fire();
+
+    bool arcsGiveWay = false;            // the arcs are hidden under an open window
+    bool lastShownBeforeWindow = false;  // the last arc was up when the window opened
 };
