@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/battle/BombAdder.h"
 #include "game/flow/GameManager.h"
@@ -43,7 +44,7 @@ struct Figures {
     double median = 0, p99 = 0;
     int frames = 0;
 };
-Figures headlessStep, renderedStep, renderOnly, wholeFrame;
+Figures headlessStep, renderedStep, renderOnly, wholeFrame, renderNoShadows, wholeNoShadows;
 std::string levelName;
 
 double Ms(uint64_t ticks) {
@@ -144,10 +145,13 @@ void BM_LargestLevelHeadlessStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestLevelHeadlessStep)->Iterations(kMeasured)->Unit(benchmark::kMillisecond);
 
-// The window's frame: the step, the renderer (until the GPU is done) and the swap.
+// The window's frame: the step, the renderer (until the GPU is done) and the swap; with the
+// level's shadows, or (argument 0) with none, over the very same frames.
 void BM_LargestLevelRenderedFrame(benchmark::State& state) {
+    const bool shadows = state.range(0) != 0;
     engine::Application::isHeadless = false;
     Battle battle;
+    if (!shadows) engine::RenderSettings::shadowDistance = 0;
     if (!battle.ready) {
         state.SkipWithError("the largest level's battle never started");
         return;
@@ -168,16 +172,17 @@ void BM_LargestLevelRenderedFrame(benchmark::State& state) {
         render.push_back(Ms(t2 - t1));
         whole.push_back(Ms(t3 - t0));
     }
-    renderedStep = Summarise(step);
-    renderOnly = Summarise(render);
-    wholeFrame = Summarise(whole);
-    Publish(state, "render", renderOnly);
-    Publish(state, "frame", wholeFrame);
+    (shadows ? renderOnly : renderNoShadows) = Summarise(render);
+    (shadows ? wholeFrame : wholeNoShadows) = Summarise(whole);
+    if (shadows) renderedStep = Summarise(step);
+    Publish(state, "render", shadows ? renderOnly : renderNoShadows);
+    Publish(state, "frame", shadows ? wholeFrame : wholeNoShadows);
     state.counters["drawn"] = front->renderer().lastStats().drawn;
     state.counters["casters"] = front->renderer().lastStats().shadowCasters;
+    engine::RenderSettings::Reset();
     engine::Application::isHeadless = true;
 }
-BENCHMARK(BM_LargestLevelRenderedFrame)->Iterations(kMeasured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestLevelRenderedFrame)->Arg(1)->Arg(0)->Iterations(kMeasured)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -199,9 +204,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("bench_render_level: %s in a %dx%d window, %d battle frames\n", levelName.c_str(), engine::Screen::width,
                 engine::Screen::height, renderOnly.frames);
-    std::printf("  renderer (Render + GPU finish): median %.2f ms, p99 %.2f ms\n", renderOnly.median, renderOnly.p99);
-    std::printf("  window frame (events, step, render, swap): median %.2f ms, p99 %.2f ms\n", wholeFrame.median,
-                wholeFrame.p99);
+    std::printf("  renderer (Render + GPU finish): median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms\n",
+                renderOnly.median, renderOnly.p99, renderNoShadows.median, renderNoShadows.p99);
+    std::printf("  window frame (events, step, render, swap): median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms\n",
+                wholeFrame.median, wholeFrame.p99, wholeNoShadows.median, wholeNoShadows.p99);
     std::printf("  game frame (step and bot) in the window run: median %.3f ms, p99 %.3f ms\n", renderedStep.median, renderedStep.p99);
     std::printf("  headless (Runtime::Step only, %d frames): median %.3f ms, p99 %.3f ms\n", headlessStep.frames,
                 headlessStep.median, headlessStep.p99);
