@@ -4,6 +4,7 @@
 
 #include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
+#include "content/SkinsWindowBuilder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -158,6 +159,7 @@ engine::GameObject& BuildCanvas() {
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
+    BuildSkins();
     return canvas;
 }
 
