@@ -11,6 +11,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DemoAdNetwork.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/sdl/SdlRumble.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
@@ -86,6 +89,9 @@ int RunWindow(const Options& o) {
         return RunHeadless(o);
     }
     engine::Application::isHeadless = false;
+    // Ads that take their time to load and sometimes fail, as on a phone; taps rumble a controller.
+    engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>());
+    engine::Haptics::Desktop().rumble = engine::SdlRumble::Make();
     const bool stepped = o.frames >= 0 || !o.screenshot.empty();
     if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
     const int frames = o.frames >= 0 ? o.frames : (o.screenshot.empty() ? -1 : 180);
@@ -105,6 +111,8 @@ int RunWindow(const Options& o) {
     }
     if (bot) bot->PrintSummary();
     Shutdown();
+    engine::Haptics::Desktop().rumble = nullptr;
+    engine::SdlRumble::Close();
     front.Close();
     return status;
 }

@@ -4,6 +4,7 @@
 #include "content/CanvasTemplate.h"
 #include "content/LevelTemplates.h"
 #include "content/MetaObjects.h"
+#include "content/Services.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -49,6 +50,7 @@ void BuildGameScene() {
     GameManager& gm = manager.AddComponent<GameManager>();
     gm.GameDataAsset = GameDataObject::GetData(true);
     manager.AddComponent<BombAdder>();
+    BuildServices();
     BuildMetaObjects();
     BuildBattleScene();
 }

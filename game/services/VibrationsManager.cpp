@@ -1,20 +1,13 @@
 #include "game/services/VibrationsManager.h"
 
 #include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 
-namespace {
-RecordingHaptics desktopHaptics;  // the desktop has no motor: taps are only counted
-IHaptics* current = &desktopHaptics;
-}  // namespace
-
-IHaptics& VibrationsManager::Service() { return *current; }
-void VibrationsManager::SetService(IHaptics* service) { current = service ? service : &desktopHaptics; }
-
 void VibrationsManager::Awake() {
     Instance = this;
-    Service().SetEnabled(true);
+    engine::Haptics::Current().SetHapticsActive(true);
 }
 
 void VibrationsManager::PlayHaptic() {
@@ -23,6 +16,6 @@ void VibrationsManager::PlayHaptic() {
     if (!Instance) return;
     const float now = engine::Time::time();
     if (now - Instance->lastTimeHaptic < 0.05f) return;
-    Service().LightImpact();
+    engine::Haptics::Current().LightImpact();
     Instance->lastTimeHaptic = now;
 }

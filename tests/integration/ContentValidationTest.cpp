@@ -66,7 +66,9 @@ TEST(ShippedContent, EveryLevelOfTheGameLoadsWithoutAWarningOrAnError) {
         EXPECT_GT(level->Player()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 0u);
         EXPECT_GT(level->Enemy()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 0u);
     }
-    for (const engine::LogLine& l : log.Lines()) ADD_FAILURE() << "unexpected log line: " << l.text;
+    // Information lines (the services starting up) are part of a healthy start.
+    for (const engine::LogLine& l : log.Lines())
+        if (l.level != engine::LogLevel::Info) ADD_FAILURE() << "unexpected log line: " << l.text;
     EXPECT_EQ(Count(log, engine::LogLevel::Error) + Count(log, engine::LogLevel::Warning), 0);
 }
 

@@ -69,7 +69,7 @@ engine::GameObject& BuildLevel(const engine::Template& t) {
 void BattleFixture::SetUp() {
     game = TestGame::Fresh();
     engine::Random::InitState(1234);
-    VibrationsManager::SetService(&haptics);
+    engine::Haptics::Use(&haptics);
 
     playerLayer = engine::LayerMask::NameToLayer("Player");
     enemyLayer = engine::LayerMask::NameToLayer("Enemie");
@@ -108,7 +108,7 @@ void BattleFixture::SetUp() {
 }
 
 void BattleFixture::TearDown() {
-    VibrationsManager::SetService(nullptr);
+    engine::Haptics::Use(nullptr);
     engine::Input::Reset();
     game.reset();
 }

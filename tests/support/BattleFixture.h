@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
+#include "engine/platform/Haptics.h"
 #include "game/services/VibrationsManager.h"
 #include "tests/support/TestGame.h"
 
@@ -81,6 +82,6 @@ protected:
 
     std::unique_ptr<TestGame> game;
     UIManager* ui = nullptr;
-    RecordingHaptics haptics;
+    engine::DesktopHaptics haptics;  // counts the taps
     int playerLayer = 0, enemyLayer = 0, playerArrowsLayer = 0, enemyArrowsLayer = 0;
 };

@@ -19,8 +19,6 @@ std::unique_ptr<TestGame> TestGame::Fresh(const std::string& backend) {
     engine::PlayerPrefs::Close();
     std::unique_ptr<TestGame> game(new TestGame());
     engine::DataFolder::SetOverride(game->dataDir.path);
-    AnalyticsManager::startReports.clear();
-    AnalyticsManager::finishReports.clear();
     GameManager::isTutorial = false;
     GameManager::completedTutors = {};
     game->config = GameDataLoader::MakeDefault();
@@ -57,6 +55,7 @@ void TestGame::LoadGameScene(int frames) {
         engine::GameObject& manager = engine::Runtime::CreateObject("GameManager");
         manager.AddComponent<GameManager>().GameDataAsset = cfg;
         manager.AddComponent<BombAdder>();
+        engine::Runtime::CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
         engine::GameObject& rig = engine::Runtime::CreateObject("CameraRig");
         rig.AddComponent<CameraFollow>();
         engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera", &rig.transform());

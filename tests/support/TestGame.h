@@ -6,6 +6,7 @@
 
 #include "engine/core/Template.h"
 #include "game/save/GameDataObject.h"
+#include "tests/support/ServiceDoubles.h"
 #include "tests/support/TempDir.h"
 
 class AbstractSavesDataObject;
@@ -23,11 +24,12 @@ public:
     // Registers a level template and appends it to the level list.
     const engine::Template& AddLevel(const std::string& name, nlohmann::json data = nlohmann::json::object());
     const engine::Template& AddTemplate(const std::string& name, nlohmann::json data = nlohmann::json::object());
-    // Builds the game scene (as a load would) and runs `frames` frames.
+    // Builds the game scene (as a load would), with the services object, and runs `frames` frames.
     void LoadGameScene(int frames = 1);
     void Step(int frames = 1);
 
     TempDir dataDir;
+    ScopedMetrics metrics;  // every analytics event of the game
 
 private:
     TestGame() = default;

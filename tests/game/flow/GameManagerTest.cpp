@@ -138,21 +138,22 @@ TEST(GameManager, FinishReportMatchesStartAndTimesFromTheTap) {
     g->Step(119);  // two seconds before the tap
     engine::Input::PointerDown({1, 1});
     g->Step(60);
-    ASSERT_EQ(AnalyticsManager::startReports.size(), 1u);
+    ASSERT_EQ(g->metrics->Named("level_start").size(), 1u);
     g->Step(5 * 60);
     engine::LogCapture log;
     GameManager::OnLevelEnd(true);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Win Event exec"));
     EXPECT_EQ(GameManager::GameStage, GameStage::EndWait);
-    ASSERT_EQ(AnalyticsManager::finishReports.size(), 1u);
-    const auto& s = AnalyticsManager::startReports[0];
-    const auto& f = AnalyticsManager::finishReports[0];
-    EXPECT_EQ(s.levelName, "L1");
-    EXPECT_EQ(f.levelName, s.levelName);
-    EXPECT_EQ(f.levelNumber, s.levelNumber);
-    EXPECT_EQ(f.levelCount, 1);
-    EXPECT_TRUE(f.result);
-    EXPECT_EQ(f.time, 6);
+    ASSERT_EQ(g->metrics->Named("level_finish").size(), 1u);
+    const auto& s = *g->metrics->Named("level_start")[0];
+    const auto& f = *g->metrics->Named("level_finish")[0];
+    using P = RecordingMetrics;
+    EXPECT_EQ(P::Param(s, "level_name"), "L1");
+    EXPECT_EQ(P::Param(f, "level_name"), "L1");
+    EXPECT_EQ(P::Param(f, "level_number"), P::Param(s, "level_number"));
+    EXPECT_EQ(P::Param(f, "level_count"), "1");
+    EXPECT_EQ(P::Param(f, "result"), "win");
+    EXPECT_EQ(P::Param(f, "time"), "6");
 }
 
 TEST(GameManager, PauseSavesResumeDoesNot) {

@@ -34,7 +34,7 @@ TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
     ui->Win();
     ui->Win();
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(AnalyticsManager::finishReports.size(), 1u);
+    EXPECT_EQ(game->metrics->Named("level_finish").size(), 1u);
     EXPECT_EQ(GameManager::GameStage, GameStage::EndWait);
 }
 
@@ -42,7 +42,7 @@ TEST_F(UIManagerTest, LossShowsHalfTheRewardAndRestartPaysIt) {
     Load(3, 0);
     ui->Loose();
     EXPECT_EQ(ui->coinsText, "+12<sprite=15>");
-    EXPECT_FALSE(AnalyticsManager::finishReports.back().result);
+    EXPECT_EQ(RecordingMetrics::Param(*game->metrics->Named("level_finish").back(), "result"), "lose");
     const int before = Int(Prefs::Points);
     ui->Restart();
     EXPECT_EQ(Int(Prefs::Points), before + 12);

@@ -1,0 +1,5 @@
+#include "game/services/MediationDebuggerButton.h"
+
+#include "engine/platform/AdNetwork.h"
+
+void MediationDebuggerButton::OpenMediationDebugger() { engine::AdNetwork::Current().ShowMediationDebugger(); }
