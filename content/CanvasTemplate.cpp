@@ -3,11 +3,14 @@
 #include <string>
 
 #include "content/EndBanner.h"
+#include "content/EndWindows.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/render/TextLabel.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/UIRaycaster.h"
 #include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
@@ -59,14 +62,6 @@ engine::TextLabel& ShadowedLabel(const std::string& name, engine::Transform& par
     return label;
 }
 
-engine::GameObject& EndWindow(const std::string& name, engine::Transform& canvas, const std::string& title,
-                              const Color& colour) {
-    engine::GameObject& w = engine::Runtime::CreateObject(name, &canvas);
-    ShadowedLabel("Title", w.transform(), title, {{0.5f, 0.70f}, 0.064f, colour, 20});
-    ShadowedLabel("Hint", w.transform(), "tap to continue", {{0.5f, 0.645f}, 0.026f, Color::White(), 20});
-    return w;
-}
-
 }  // namespace
 
 void ScreenAnchor::Place() {
@@ -93,28 +88,20 @@ engine::GameObject& BuildCanvas() {
     Player_Bastion::UIRaycaster = [](engine::Vector2 at) { return engine::UIRaycaster::IsPointerOverUI(at); };
     auto& initer = canvas.AddComponent<Initer>();
 
-    engine::TextLabel& level = ShadowedLabel("LevelText", root, "Level", {{0.5f, 0.955f}, 0.034f, Color::White(), 10});
-
-    // The windows are made before the UI manager, whose creation hides them.
-    engine::GameObject& win = EndWindow("WinWindow", root, "Victory!", {1.0f, 0.84f, 0.25f, 1});
-    engine::GameObject& lose = EndWindow("LoseWindow", root, "Defeat", {1.0f, 0.38f, 0.32f, 1});
-    engine::GameObject& coins = engine::Runtime::CreateObject("CoinsAdd", &root);
-    engine::TextLabel& coinsLine =
-        ShadowedLabel("Coins", coins.transform(), "", {{0.5f, 0.595f}, 0.036f, Color::White(), 20});
-    coins.SetActive(false);
-
     auto& ui = canvas.AddComponent<UIManager>();
-    ui.winUI = &win;
-    ui.deathUI = &lose;
-    ui.coinsAdd = &coins;
+    engine::Text& level = engine::UI::CreateText("LevelText", root, "Level", 84, Color::White());
+    level.rectTransform().SetAnchor({0.5f, 1}, {0, -130});
+    level.rectTransform().sizeDelta = {700, 120};
+    level.outlineWidth = 0.08f;
+    level.outlineColor = {0.10f, 0.07f, 0.16f, 0.9f};
+    ui.levelCount = &level;
+    BuildEndWindows(root, ui, initer);
 
     engine::GameObject& start = engine::Runtime::CreateObject("StartHint", &root);
     ShadowedLabel("StartText", start.transform(), "tap to start", {{0.5f, 0.76f}, 0.03f, Color::White(), 10});
     start.SetActive(false);
 
     auto& banner = canvas.AddComponent<EndBanner>();
-    banner.levelText = &level;
-    banner.coinsText = &coinsLine;
     banner.startHint = &start;
 
     // The aim readout: angle over force, low on the screen, clear of the bastions.

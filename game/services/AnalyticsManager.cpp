@@ -11,6 +11,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SocialSdk.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -100,6 +101,7 @@ void AnalyticsManager::AcceptButton() {
         // Reopened from the options: the SDKs are running already.
         HideGDRPWindow();
         _lockUI = false;
+        if (UIManager::Instance) UIManager::Instance->DisableLocker();
         return;
     }
     if (saves)
@@ -135,6 +137,7 @@ void AnalyticsManager::FixedUpdate() {
 
 void AnalyticsManager::StartGameplayNow() {
     _lockUI = false;
+    if (UIManager::Instance) UIManager::Instance->DisableLocker();
     if (!IsEditor()) {
         try {
             engine::SocialSdk::Current().InitializeAudienceNetwork();

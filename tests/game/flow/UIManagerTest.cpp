@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
@@ -19,12 +22,17 @@ protected:
         game->Saves().SetPref(Prefs::Level, PrefValue(level));
         game->LoadGameScene(1);
         engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+        canvas.AddComponent<engine::Canvas>();
         ui = &canvas.AddComponent<UIManager>();
+        engine::GameObject& label = engine::UI::CreateElement("CoinsAdd", canvas.transform());
+        coins = &engine::UI::CreateText("Text", label.transform(), "");
+        ui->coinsAdd = &label;
         ui->StartObject();
     }
     int Int(Prefs p) { return game->Saves().GetPref(p).AsInt(); }
     std::unique_ptr<TestGame> game;
     UIManager* ui = nullptr;
+    engine::Text* coins = nullptr;
 };
 
 TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
@@ -41,7 +49,8 @@ TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
 TEST_F(UIManagerTest, LossShowsHalfTheRewardAndRestartPaysIt) {
     Load(3, 0);
     ui->Loose();
-    EXPECT_EQ(ui->coinsText, "+12<sprite=15>");
+    EXPECT_EQ(coins->text, "+12<sprite=15>");
+    EXPECT_TRUE(ui->coinsAdd->activeSelf());
     EXPECT_EQ(RecordingMetrics::Param(*game->metrics->Named("level_finish").back(), "result"), "lose");
     const int before = Int(Prefs::Points);
     ui->Restart();
