@@ -20,19 +20,22 @@ bool Autoplay::AfterFrame() {
         ++played;
         const bool won = r->result == content::BattleBot::Result::Win;
         (won ? wins : losses) += 1;
-        std::printf("level %d name=%s result=%s turns=%d arrows=%d headshots=%d%s\n", played, r->name.c_str(),
-                    won ? "win" : "lose", r->turns, r->arrows, r->headshots, r->timedOut ? " timeout=1" : "");
+        const int attempt = ++tries[r->number];
+        std::printf("level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d%s\n",
+                    r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots,
+                    r->bought, r->merged, r->power, r->timedOut ? " timeout=1" : "");
         std::fflush(stdout);
     }
     return played < levels && ++frame < limit;
 }
 
-void Autoplay::PrintSummary() {
+void Autoplay::PrintSummary(long long framesSimulated) {
     if (played < levels) {
         engine::Log::Warning("autoplay: stopped after " + std::to_string(played) + " of " + std::to_string(levels) +
                              " levels; the game never reached the rest");
         losses += levels - played;
     }
-    std::printf("summary levels=%d wins=%d losses=%d\n", levels, wins, losses);
+    std::printf("summary tries=%d levels=%zu wins=%d losses=%d frames=%lld\n", levels, tries.size(), wins, losses,
+                framesSimulated);
     std::fflush(stdout);
 }

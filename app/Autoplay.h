@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 
 #include "app/Options.h"
@@ -15,10 +16,11 @@ public:
     ~Autoplay();
 
     bool AfterFrame();  // false once N levels were played or the frame budget is spent
-    void PrintSummary();
+    void PrintSummary(long long framesSimulated);
 
 private:
     std::unique_ptr<content::BattleBot> bot;
     int levels = 0, played = 0, wins = 0, losses = 0;
     long long frame = 0, limit = 0;
+    std::map<int, int> tries;  // plays so far by level number
 };

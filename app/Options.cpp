@@ -14,7 +14,7 @@ bool ToInt(const char* s, long& out) {
 const char* Options::Usage() {
     return "usage: volley [--headless] [--frames N] [--seed S] [--data-dir D] [--save-backend prefs|json]\n"
            "              [--platform editor|android|ios|other] [--autoplay N] [--screenshot FILE]\n"
-           "              [--language en|ru|uk]\n";
+           "              [--language en|ru|uk] [--report] [--level N]\n";
 }
 
 std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
@@ -28,6 +28,12 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
         long n = 0;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--level") {
+            const char* v = value(a.c_str());
+            if (!v || !ToInt(v, n) || n < 1) return a + " needs a level number from 1";
+            o.level = static_cast<int>(n);
         } else if (a == "--frames" || a == "--seed" || a == "--autoplay") {
             const char* v = value(a.c_str());
             if (!v || !ToInt(v, n) || n < 0) return a + " needs a whole number";

@@ -11,7 +11,9 @@ struct Options {
     std::string saveBackend;  // "prefs" or "json"; empty keeps the configuration's choice
     std::string platform = "editor";
     int autoplay = 0;
+    int level = 0;  // 1-based level to start at, as the level text shows; 0 keeps the saved one
     std::string screenshot;
+    bool report = false;  // summarise analytics.jsonl of the data folder and exit
     std::string language;  // a language code that stands in for the device's ("ru", "uk", "en")
 
     // Nothing on success, else the message to print before exiting with status 2.

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -12,13 +13,17 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DemoAdNetwork.h"
+#include "engine/platform/DemoAdOverlay.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/sdl/SdlRumble.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
+#include "game/services/AnalyticsReport.h"
 
 namespace {
 
@@ -59,6 +64,30 @@ void Shutdown() {
     engine::SceneManager::Clear();  // no background load may outlive main
 }
 
+// `--level N`: once the game scene stands, the saved level becomes N and the level restarts.
+class LevelJump final {
+public:
+    explicit LevelJump(int level) : wanted(level) {}
+    void AfterFrame() {
+        if (wanted <= 0 || !GameManager::CurrentLevel || !GameManager::GameData) return;
+        const int target = wanted;
+        wanted = 0;
+        AbstractSavesDataObject* saves = GameManager::GameData->main.saves;
+        const int count = static_cast<int>(GameManager::GameData->main.levelList.size());
+        if (!saves || target > count) {
+            engine::Log::Error("--level " + std::to_string(target) + ": the game has " + std::to_string(count) +
+                               " levels; the saved level is played");
+            return;
+        }
+        saves->SetPref(Prefs::Level, PrefValue(target - 1));
+        saves->SetPref(Prefs::CompletedLevels, PrefValue(target));  // the number the level text shows
+        GameManager::Restart();
+    }
+
+private:
+    int wanted = 0;
+};
+
 // Fixed 1/60 s frames as fast as the machine allows.
 int RunHeadless(const Options& o) {
     engine::Application::isHeadless = true;
@@ -70,12 +99,16 @@ int RunHeadless(const Options& o) {
     // The bot prints its own lines; a plain run tells the scenes and stages.
     std::optional<Narrator> narrator;
     if (!bot) narrator.emplace();
+    LevelJump jump(o.level);
+    long long stepped = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         engine::Runtime::Step();
+        ++stepped;
+        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         if (narrator) narrator->AfterFrame();
     }
-    if (bot) bot->PrintSummary();
+    if (bot) bot->PrintSummary(stepped);
     Shutdown();
     return 0;
 }
@@ -91,6 +124,8 @@ int RunWindow(const Options& o) {
     engine::Application::isHeadless = false;
     // Ads that take their time to load and sometimes fail, as on a phone; taps rumble a controller.
     engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>());
+    // The bot has no finger for the close button: its ads close themselves, as headless.
+    if (o.autoplay == 0) engine::Runtime::CreateObject("DemoAd").AddComponent<engine::DemoAdOverlay>();
     engine::Haptics::Desktop().rumble = engine::SdlRumble::Make();
     const bool stepped = o.frames >= 0 || !o.screenshot.empty();
     if (stepped) engine::SceneManager::SetWaitForBackgroundWork(true);
@@ -100,21 +135,42 @@ int RunWindow(const Options& o) {
     if (o.autoplay > 0) bot.emplace(o);
     int status = 0;
     float dt = 1.0f / 60.0f;
+    LevelJump jump(o.level);
+    long long simulated = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         if (!front.PollEvents()) break;
         engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
+        ++simulated;
+        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         front.Render();
         if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
         front.Swap();
         dt = front.WaitNextFrame();
     }
-    if (bot) bot->PrintSummary();
+    if (bot) bot->PrintSummary(simulated);
     Shutdown();
     engine::Haptics::Desktop().rumble = nullptr;
     engine::SdlRumble::Close();
     front.Close();
     return status;
+}
+
+// The analytics of the data folder as a table on stdout and a win-rate chart next to them.
+int RunReport() {
+    const std::string folder = engine::DataFolder::Path();
+    const std::string path = folder + "/analytics.jsonl";
+    const auto text = engine::ReadFile(path);
+    if (!text) {
+        std::fprintf(stderr, "no analytics at %s (play a few levels first)\n", path.c_str());
+        return 1;
+    }
+    const AnalyticsReport report = AnalyticsReport::FromJsonl(*text, path);
+    std::fputs(report.Table().c_str(), stdout);
+    const std::string chart = folder + "/analytics-winrate.svg";
+    if (!engine::WriteFileAtomic(chart, report.WinRateSvg())) return 1;
+    std::printf("chart: %s\n", chart.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -126,6 +182,7 @@ int main(int argc, char** argv) {
         return problem->empty() ? 0 : 2;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    if (o.report) return RunReport();
     GameDataLoader::saveBackendOverride = o.saveBackend;
     engine::Application::platform = o.platform;
     if (!o.language.empty()) {

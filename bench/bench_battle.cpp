@@ -1,24 +1,29 @@
-// A whole battle of the largest level, headless, played by the bot: simulated frames per second
-// of wall time, heap allocations per frame once the pools are warm, and the peak memory.
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
+// The largest level's whole battle, headless, played by the bot: simulated seconds per second of
+// wall time, frame times, heap allocations per frame once warm (overall and by phase) and the
+// live objects at the start and the end of the battle.
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "content/BattleBot.h"
 #include "content/Content.h"
 #include "content/EndBanner.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/battle/Bastion.h"
+#include "game/battle/BastionMans.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -53,16 +58,26 @@ namespace {
 
 constexpr int kLargestLevel = 6;  // Level7: shields, a building, a balloon and a wave
 constexpr int kWarmFrames = 120;  // battle frames before counting: the first volley has flown
+constexpr int kBattles = 3;       // seeds 1..3
 
-struct Battle {
-    long long frames = 0;        // whole battle, from the start button to the end
-    long long countedFrames = 0;  // after the warm-up
-    long long countedAllocations = 0;
-    bool won = false;
+enum Phase { Idle, Aiming, Flight, TurnChange, LevelEnd, PhaseCount };
+const char* const kPhaseNames[PhaseCount] = {"idle", "aiming", "flight", "turn_change", "level_end"};
+
+struct Totals {
+    std::vector<double> frameUs;  // every battle frame
+    double wallSeconds = 0;
+    long long countedFrames = 0, countedAllocations = 0;
+    std::array<long long, PhaseCount> phaseFrames{}, phaseAllocations{};
+    size_t liveStart = 0, liveEnd = 0;  // first battle's
 };
 
-Battle PlayLargestLevel(unsigned seed, benchmark::State& state) {
-    state.PauseTiming();
+bool VolleyInFlight(LevelManager& level) {
+    for (const Bastion* b : {level.Player(), level.Enemy()})
+        if (b && b->GetMans() && !b->GetMans()->throwedArrows.empty()) return true;
+    return false;
+}
+
+void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
     engine::Runtime::Reset();
     GameDataLoader::ResetForTests();
     engine::PlayerPrefs::Close();
@@ -80,61 +95,78 @@ Battle PlayLargestLevel(unsigned seed, benchmark::State& state) {
     engine::Runtime::Step();
     content::BattleBot bot(seed, content::BotSkill{});
     bot.settleLevelEnd = false;
-    state.ResumeTiming();
 
-    Battle b;
     long long inBattle = 0;
-    long long before = 0;
+    LevelManager::Turn lastTurn = LevelManager::Turn::Player;
     for (long long f = 0; f < 60LL * 60 * 20; ++f) {
+        const long long allocsBefore = allocations.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
         engine::Runtime::Step();
         bot.AfterFrame();
-        if (bot.InBattle()) ++inBattle;
-        if (inBattle == kWarmFrames) before = allocations.load();
-        if (auto r = bot.TakeReport()) {
-            b.frames = inBattle;
-            b.countedFrames = inBattle - kWarmFrames;
-            b.countedAllocations = allocations.load() - before;
-            b.won = r->result == content::BattleBot::Result::Win;
-            break;
+        const auto end = std::chrono::steady_clock::now();
+        const long long allocs = allocations.load(std::memory_order_relaxed) - allocsBefore;
+        auto report = bot.TakeReport();
+        if (!bot.InBattle() && !report) continue;
+        ++inBattle;
+        const double us = std::chrono::duration<double, std::micro>(end - start).count();
+        t.frameUs.push_back(us);
+        t.wallSeconds += us * 1e-6;
+        if (first && inBattle == 1) t.liveStart = engine::Runtime::ObjectCount();
+        if (first) t.liveEnd = engine::Runtime::ObjectCount();
+        LevelManager* level = GameManager::CurrentLevel.get();
+        Phase phase = Idle;
+        if (report || GameManager::GameStage == GameStage::EndWait) {
+            phase = LevelEnd;
+        } else if (level && level->turn != lastTurn) {
+            phase = TurnChange;
+        } else if (level && VolleyInFlight(*level)) {
+            phase = Flight;
+        } else if (engine::Input::GetMouseButton(0)) {
+            phase = Aiming;
         }
+        if (level) lastTurn = level->turn;
+        if (inBattle > kWarmFrames) {
+            ++t.countedFrames;
+            t.countedAllocations += allocs;
+            ++t.phaseFrames[phase];
+            t.phaseAllocations[phase] += allocs;
+        }
+        if (report) break;
     }
 
-    state.PauseTiming();
     engine::Runtime::Reset();
     GameDataLoader::ResetForTests();
     engine::PlayerPrefs::Close();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    state.ResumeTiming();
-    return b;
 }
 
-void BM_WholeBattleOfTheLargestLevel(benchmark::State& state) {
-    engine::Log::SetQuiet(true);
-    long long frames = 0, counted = 0, allocs = 0;
-    int wins = 0;
-    unsigned seed = 1;
-    for (auto _ : state) {
-        const Battle b = PlayLargestLevel(seed++, state);
-        frames += b.frames;
-        counted += b.countedFrames;
-        allocs += b.countedAllocations;
-        wins += b.won ? 1 : 0;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double perFrame = counted > 0 ? static_cast<double>(allocs) / static_cast<double>(counted) : 0;
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = perFrame;
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["wins"] = wins;
-    std::printf("largest level: %lld battle frames over %lld battles, %.2f heap allocations per frame once warm, "
-                "peak memory %.1f MB\n",
-                frames, static_cast<long long>(state.iterations()), perFrame, static_cast<double>(usage.ru_maxrss) / 1024.0);
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
+    return v[i];
 }
-BENCHMARK(BM_WholeBattleOfTheLargestLevel)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    engine::Log::SetQuiet(true);
+    Totals t;
+    t.frameUs.reserve(200000);
+    for (unsigned seed = 1; seed <= kBattles; ++seed) PlayLargestLevel(seed, t, seed == 1);
+    const double simulated = static_cast<double>(t.frameUs.size()) / 60.0;
+    const double perFrame =
+        t.countedFrames > 0 ? static_cast<double>(t.countedAllocations) / static_cast<double>(t.countedFrames) : 0;
+    std::printf("battle: realtime=%.0f\u00d7 frame_us_median=%.1f frame_us_p99=%.1f allocs_per_frame=%.2f "
+                "live_objects=%zu->%zu\n",
+                t.wallSeconds > 0 ? simulated / t.wallSeconds : 0, Percentile(t.frameUs, 0.5),
+                Percentile(t.frameUs, 0.99), perFrame, t.liveStart, t.liveEnd);
+    std::printf("battle allocs per frame by phase (%d battles, %zu frames):", kBattles, t.frameUs.size());
+    for (int p = 0; p < PhaseCount; ++p)
+        std::printf(" %s=%.2f/%lld", kPhaseNames[p],
+                    t.phaseFrames[p] > 0 ? static_cast<double>(t.phaseAllocations[p]) / static_cast<double>(t.phaseFrames[p]) : 0,
+                    t.phaseFrames[p]);
+    std::printf("\n");
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "content/BastionBuilders.h"
 
+#include "content/BoardBuilder.h"
 #include "content/Layers.h"
 #include "content/Look.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "game/battle/Enemy_Bastion.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/Trajectory.h"
+#include "game/merge/Merger.h"
 
 namespace content {
 
@@ -151,7 +153,19 @@ Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transfo
     BuildTower(o.transform(), r, Palette::PlayerTeam);
     engine::GameObject& persons = engine::Runtime::CreateObject("Persons", &o.transform());
     bastion.persons = &persons.transform();
-    BuildCrew(r, Team::Player, persons.transform());
+    const Merger& board = BuildBoard(bastion, persons.transform(), r);
+    // The board's podium is their floor.
+    for (const engine::AssetReader& e : r.Array("archers")) {
+        const std::string unit = e.String("unit");
+        const nlohmann::json data = UnitWithChanges(unit, e);
+        if (data.is_null()) {
+            e.Error("unit", "names the unit \"" + unit + "\", which is not in " + UnitsFile());
+            continue;
+        }
+        engine::GameObject& archer = BuildArcher(engine::AssetReader(UnitsFile(), data, "units[" + unit + "]"), {});
+        archer.transform().SetParent(&persons.transform(), false);
+        archer.transform().SetLocalPosition(BoardPosition(board, e));
+    }
     return bastion;
 }
 

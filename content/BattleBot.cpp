@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
+#include "game/merge/Merger.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace content {
@@ -93,7 +94,7 @@ float SolveElevation(Vector3 from, Vector3 to, float a, float b, Vector2 extra, 
     return best;
 }
 
-BattleBot::BattleBot(uint32_t seed, BotSkill s) : rng(seed), skill(s) {}
+BattleBot::BattleBot(uint32_t seed, BotSkill s) : rng(seed), skill(s), merge(seed * 7919u + 13u) {}
 
 float BattleBot::Normal(float sd) {
     if (sd <= 0) return 0;
@@ -127,8 +128,10 @@ void BattleBot::BeginLevel(LevelManager& level) {
                 if (auto p = c.lock()) ++p->volleys;
             }));
         }
-    // The level's start runs in the frame after it was built; the start button comes after.
-    phase = Phase::PressStart;
+    if (GameManager::GameData && GameManager::GameData->main.saves)
+        report.number = GameManager::GameData->main.saves->GetPref(Prefs::CompletedLevels).AsInt();
+    merge.Begin();
+    phase = Phase::Merge;
     wait = 1;
 }
 
@@ -143,11 +146,15 @@ void BattleBot::AfterFrame() {
 
     switch (phase) {
         case Phase::WaitLevel: break;
-        case Phase::PressStart:
-            if (--wait > 0) break;
-            // The start button: the player's view, the crews found, the battle one frame later.
-            if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
-            level->InitMans();
+        case Phase::Merge:
+            if (!merge.Step(*level)) break;
+            if (!merge.PressedPanel()) {
+                // No merge panel in this scene: the start button's steps, the stage one frame later.
+                if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
+                if (level->player)
+                    if (Merger* board = level->player->GetComponent<Merger>()) board->SetEnabled(false);
+                level->InitMans();
+            }
             phase = Phase::StartGame;
             break;
         case Phase::StartGame:
@@ -177,6 +184,9 @@ void BattleBot::EndLevel(bool won, bool timedOut) {
     report.turns = counters ? counters->volleys : 0;
     report.arrows = counters ? counters->arrows : 0;
     report.headshots = HeadShots() - headshotsAtStart;
+    report.bought = merge.Result().bought;
+    report.merged = merge.Result().merged;
+    report.power = merge.Result().power;
     ready = report;
     phase = Phase::Ending;
     // The win window opens two seconds after the win; the buttons are pressed a little later.

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "content/MergeBot.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -31,7 +32,7 @@ struct BotSkill {
 float SolveElevation(engine::Vector3 from, engine::Vector3 to, float a, float b, engine::Vector2 extra, float g,
                      float minAngle, engine::Vector2 minForce, engine::Vector2 maxForce);
 
-// Plays the battle like a player: presses the start button, and on each player turn drags the
+// Plays a level like a player: the merge phase (MergeBot), then on each player turn drags the
 // pointer (injected input) with a pull solved from the preview's arc plus a human error; when the
 // level ends it settles the end windows the way the buttons do (next level or restart).
 class BattleBot final {
@@ -45,6 +46,10 @@ public:
         int headshots = 0;
         int frames = 0;
         bool timedOut = false;
+        int number = 0;  // the level number the player reads (completed levels at its start)
+        int bought = 0;  // archers bought in the merge phase
+        int merged = 0;  // merges done in the merge phase
+        int power = 0;   // the crew's power when the battle started
     };
 
     BattleBot(uint32_t seed, BotSkill skill);
@@ -59,7 +64,7 @@ public:
     bool InBattle() const { return phase == Phase::Battle; }
 
 private:
-    enum class Phase { WaitLevel, PressStart, StartGame, Battle, Ending };
+    enum class Phase { WaitLevel, Merge, StartGame, Battle, Ending };
     struct Drag {
         int step = -1;  // -1: none
         engine::Vector2 start{0, 0};
@@ -80,6 +85,7 @@ private:
 
     std::mt19937 rng;
     BotSkill skill;
+    MergeBot merge;
     Phase phase = Phase::WaitLevel;
     engine::Handle<LevelManager> current;
     int wait = 0;

@@ -7,8 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
-#include "engine/render/TextLabel.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIRaycaster.h"
@@ -16,7 +17,10 @@
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
 #include "game/flow/Initer.h"
+#include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/merge/UIBuyPitButton.h"
+#include "game/merge/UIButtons.h"
 
 namespace content {
 
@@ -25,60 +29,35 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
-const Color kShadow{0.05f, 0.06f, 0.10f, 0.85f};
+const Color kInk{0.16f, 0.12f, 0.22f, 1};       // outlines and dark panels
 
-struct LabelSpec {
-    Vector2 viewport;
-    float heightFraction;
-    Color colour;
-    int sortingOrder;
-};
-
-engine::TextLabel& AnchoredLabel(engine::GameObject& o, const std::string& text, const LabelSpec& s, Vector2 offset) {
-    auto& label = o.AddComponent<engine::TextLabel>();
-    label.text = text;
-    label.color = s.colour;
-    label.sortingOrder = s.sortingOrder;
-    auto& anchor = o.AddComponent<ScreenAnchor>();
-    anchor.viewport = s.viewport;
-    anchor.heightFraction = s.heightFraction;
-    anchor.offset = offset;
-    anchor.Place();
-    return label;
+// A one-line label centred on `anchor` (fractions of the canvas), with a dark outline and a soft
+// drop shadow so it reads over sky and grass alike. Sizes are canvas units (1242 across).
+engine::Text& Label(const std::string& name, engine::Transform& parent, const std::string& text, Vector2 anchor,
+                    float size, Color colour) {
+    engine::Text& t = engine::UI::CreateText(name, parent, text, size, colour);
+    engine::RectTransform& rt = t.rectTransform();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.sizeDelta = {1180, size * 1.5f};
+    t.enableWordWrapping = false;
+    t.outlineWidth = 0.09f;
+    t.outlineColor = kInk;
+    t.shadow = true;
+    t.shadowOffset = {0, -size * 0.07f};
+    return t;
 }
 
-// A label with a dark copy a few pixels down-right, so it reads over sky and grass alike. The
-// copy follows the label's text and its enable flag.
-engine::TextLabel& ShadowedLabel(const std::string& name, engine::Transform& parent, const std::string& text,
-                                 const LabelSpec& s) {
-    engine::GameObject& o = engine::Runtime::CreateObject(name, &parent);
-    engine::TextLabel& label = AnchoredLabel(o, text, s, {0, 0});
-    engine::GameObject& shadowObject = engine::Runtime::CreateObject(name + "Shadow", &o.transform());
-    LabelSpec dark = s;
-    dark.colour = kShadow;
-    dark.sortingOrder = s.sortingOrder - 1;
-    AnchoredLabel(shadowObject, text, dark, {0.003f, -0.0015f});
-    shadowObject.GetComponent<ScreenAnchor>()->textOf = &label;
-    return label;
+// A rounded translucent pill behind a label, for the banners over the battlefield.
+engine::Image& Pill(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 size) {
+    engine::Image& pill = engine::UI::CreateImage(name, parent, "pill", Color{kInk.r, kInk.g, kInk.b, 0.45f});
+    engine::RectTransform& rt = pill.rectTransform();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.sizeDelta = size;
+    pill.raycastTarget = false;
+    return pill;
 }
 
 }  // namespace
-
-void ScreenAnchor::Place() {
-    auto* label = GetComponent<engine::TextLabel>();
-    if (!label) return;
-    const auto w = static_cast<float>(engine::Screen::width), h = static_cast<float>(engine::Screen::height);
-    label->screenPosition = {viewport.x * w + offset.x * h, viewport.y * h + offset.y * h};
-    label->fontSize = heightFraction * h;
-    if (textOf) {
-        label->text = textOf->text;
-        label->SetEnabled(textOf->enabled());
-    }
-}
-
-void LabelGroup::Apply(bool on) {
-    for (engine::TextLabel* label : gameObject().GetComponentsInChildren<engine::TextLabel>(true)) label->SetEnabled(on);
-}
 
 engine::GameObject& BuildCanvas() {
     engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
@@ -88,35 +67,52 @@ engine::GameObject& BuildCanvas() {
     Player_Bastion::UIRaycaster = [](engine::Vector2 at) { return engine::UIRaycaster::IsPointerOverUI(at); };
     auto& initer = canvas.AddComponent<Initer>();
 
+    Pill("LevelPill", root, {0.5f, 0.955f}, {520, 130});
+    engine::Text& level = Label("LevelText", root, "Level", {0.5f, 0.955f}, 84, Color::White());
+
     auto& ui = canvas.AddComponent<UIManager>();
-    engine::Text& level = engine::UI::CreateText("LevelText", root, "Level", 84, Color::White());
-    level.rectTransform().SetAnchor({0.5f, 1}, {0, -130});
-    level.rectTransform().sizeDelta = {700, 120};
-    level.outlineWidth = 0.08f;
-    level.outlineColor = {0.10f, 0.07f, 0.16f, 0.9f};
     ui.levelCount = &level;
     BuildEndWindows(root, ui, initer);
 
-    engine::GameObject& start = engine::Runtime::CreateObject("StartHint", &root);
-    ShadowedLabel("StartText", start.transform(), "tap to start", {{0.5f, 0.76f}, 0.03f, Color::White(), 10});
+    engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
+    start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
+    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {620, 130});
+    Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White());
+    // The hint breathes while it waits for the tap.
+    auto& pulse = start.AddComponent<UIAnimate>();
+    engine::Transform* hintTransform = &start.transform();
+    pulse.forward = [hintTransform] {
+        engine::TweenRef t = engine::Tweens::DOScale(*hintTransform, 1.08f, 0.6f);
+        t->SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        return t;
+    };
+    pulse.backward = [hintTransform] { return engine::Tweens::DOScale(*hintTransform, 1.0f, 0.15f); };
     start.SetActive(false);
 
     auto& banner = canvas.AddComponent<EndBanner>();
     banner.startHint = &start;
 
-    // The aim readout: angle over force, low on the screen, clear of the bastions.
-    engine::GameObject& stats = engine::Runtime::CreateObject("Stats", &root);
-    auto& group = stats.AddComponent<LabelGroup>();
+    // The aim readout: angle over force, low on the screen, clear of the bastions; a canvas of
+    // its own so one switch shows or hides it.
+    engine::GameObject& stats = engine::UI::CreateElement("Stats", root);
+    stats.GetComponent<engine::RectTransform>()->Stretch();
+    auto& statsCanvas = stats.AddComponent<engine::Canvas>();
     auto& readout = canvas.AddComponent<UIStats>();
     readout.statsUI = &stats;
-    readout.angle = &ShadowedLabel("Angle", stats.transform(), "", {{0.5f, 0.125f}, 0.036f, Color::White(), 5});
-    readout.force = &ShadowedLabel("Force", stats.transform(), "", {{0.5f, 0.085f}, 0.03f, Color::White(), 5});
-    readout.statsCanvas = &group;
-    // Hidden until the first drag; the group's own switch-off hook may not run before it wakes.
-    group.SetEnabled(false);
-    for (engine::TextLabel* label : stats.GetComponentsInChildren<engine::TextLabel>(true)) label->SetEnabled(false);
+    Pill("StatsPill", stats.transform(), {0.5f, 0.107f}, {400, 230});
+    readout.angle = &Label("Angle", stats.transform(), "", {0.5f, 0.125f}, 96, Color::White());
+    readout.force = &Label("Force", stats.transform(), "", {0.5f, 0.087f}, 76, Color{0.85f, 0.95f, 1.0f, 1});
+    readout.statsCanvas = &statsCanvas;
+    statsCanvas.SetEnabled(false);  // hidden until the first drag
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
+
+    // The merge panel's actions; its buttons come with the UI layer.
+    engine::GameObject& panel = engine::Runtime::CreateObject("MergePanel", &root);
+    panel.AddComponent<UIButtons>();
+    auto& pit = panel.AddComponent<UIBuyPitButton>();
+    pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
+    pit.button->SetActive(false);
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);

@@ -3,6 +3,7 @@
 #include "content/BattleScene.h"
 #include "content/CanvasTemplate.h"
 #include "content/LevelTemplates.h"
+#include "content/LoadingScreen.h"
 #include "content/MetaObjects.h"
 #include "content/Services.h"
 #include "engine/core/Runtime.h"
@@ -29,7 +30,7 @@ void BuildLoadingScene() {
     engine::GameObject& cam = engine::Runtime::CreateObject("Main Camera");
     cam.tag = "MainCamera";
     cam.AddComponent<engine::Camera>();
-    engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>();
+    BuildLoadingCanvas(engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>());
 }
 
 // Templates and the configuration, read from disk once; the first load does it in the

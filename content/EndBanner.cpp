@@ -4,6 +4,7 @@
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/UIAnimate.h"
 
 namespace content {
 
@@ -16,7 +17,13 @@ void EndBanner::Update() {
     }
     const bool waiting = level && level->gameStage == LevelManager::GameStage::Merge &&
                          GameManager::GameStage == GameStage::Game && begin == Begin::Waiting;
-    if (startHint && startHint->activeSelf() != (waiting && manual)) startHint->SetActive(waiting && manual);
+    if (startHint && startHint->activeSelf() != (waiting && manual)) {
+        startHint->SetActive(waiting && manual);
+        if (auto* pulse = startHint->GetComponent<UIAnimate>()) {
+            if (waiting && manual) pulse->PlayForward();
+            else pulse->PlayBackward();
+        }
+    }
     if (!waiting || !manual || !engine::Input::GetMouseButtonDown(0)) return;
     if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
     level->InitMans();

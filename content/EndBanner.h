@@ -12,7 +12,7 @@ public:
     // False while a bot drives the game (--autoplay): the bot presses start itself.
     static inline bool manual = true;
 
-    engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle
+    engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle; pulses by its UIAnimate
 
     void Update() override;
 

@@ -18,6 +18,7 @@
 #include "game/battle/Trajectory.h"
 #include "game/flow/Initer.h"
 #include "game/flow/LevelManager.h"
+#include "game/merge/Merger.h"
 
 namespace content {
 
@@ -111,6 +112,7 @@ engine::GameObject& BuildLevel(const std::string& file, const nlohmann::json& da
     auto& initer = root.AddComponent<Initer>();
     for (Trajectory* t : {player.trajectory.get(), player.lastTrajectory.get(), enemy.trajectory.get()})
         if (t) initer.startables.emplace_back(t);
+    if (Merger* board = player.GetComponent<Merger>()) initer.startables.emplace_back(board);
 
     // The end-game bonus must hear the crew being found, so it is set up at the level's start
     // (its first turn change), before the start button finds the crews.

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "content/Sounds.h"
 #include "engine/core/Runtime.h"
+#include "game/save/GameDataObject.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/RateUsWindow.h"
 #include "game/services/SocialSdkInit.h"
 
 namespace content {
@@ -16,6 +19,8 @@ std::string Env(const char* name) {
 }  // namespace
 
 void BuildServices() {
+    if (GameDataObject* data = GameDataObject::GetData(true); data && !data->sounds) data->sounds = &GameSounds();
+    RateUsWindow::OnRateUsPressed = [](int32_t stars) { AnalyticsManager::OnRateUsPressed(stars); };
     engine::GameObject& services = engine::Runtime::CreateObject("AnalyticsManager");
     auto& gateway = services.AddComponent<AnalyticsManager>();
     gateway.MediationSdkKey = Env("VOLLEY_MEDIATION_SDK_KEY");

@@ -15,6 +15,10 @@ void Component::SetEnabled(bool value) {
     Runtime::OnEnabledChanged(*this);
 }
 
+void Component::Update() { noUpdate = true; }
+void Component::FixedUpdate() { noFixedUpdate = true; }
+void Component::LateUpdate() { noLateUpdate = true; }
+
 bool Component::isActiveAndEnabled() const { return isEnabled && owner->activeInHierarchy(); }
 
 CoroutineId Component::StartCoroutine(Coroutine routine) { return Runtime::StartCoroutine(*this, std::move(routine)); }

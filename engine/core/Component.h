@@ -40,9 +40,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // Update, FixedUpdate and LateUpdate left to this base take the component off that loop at
+    // their first call, so the frame only walks components that do something there.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -58,6 +60,9 @@ private:
     bool awoken = false;
     bool started = false;
     bool enabledCalled = false;  // OnEnable ran without a matching OnDisable
+    bool noUpdate = false;       // the base hooks ran: nothing to call there
+    bool noFixedUpdate = false;
+    bool noLateUpdate = false;
 };
 
 }  // namespace engine

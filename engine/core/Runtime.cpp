@@ -16,6 +16,9 @@ struct LifecycleAccess {
     static bool& awoken(Component& c) { return c.awoken; }
     static bool& started(Component& c) { return c.started; }
     static bool& enabledCalled(Component& c) { return c.enabledCalled; }
+    static bool noUpdate(const Component& c) { return c.noUpdate; }
+    static bool noFixedUpdate(const Component& c) { return c.noFixedUpdate; }
+    static bool noLateUpdate(const Component& c) { return c.noLateUpdate; }
     static bool& destroying(Object& o) { return o.destroying; }
     static std::vector<std::unique_ptr<Component>>& components(GameObject& g) { return g.components; }
     static void Detach(Transform& t) {
@@ -50,6 +53,8 @@ struct DelayedDestroy {
 struct State {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> updatable;  // creation order; transforms are left out
+    // The same, less those whose hook turned out to be the empty base one.
+    std::vector<Component*> updaters, fixers, laters;
     std::vector<Component*> pendingAwake;
     std::vector<Handle<Component>> pendingStart;
     std::vector<GameObject*> destroyObjects;
@@ -149,7 +154,8 @@ void ProcessDestruction() {
         for (Component* c : comps) RunDestroyHooks(*c);
         for (Component* c : comps) {
             auto& list = LA::components(c->gameObject());
-            std::erase_if(s.updatable, [c](Component* u) { return u == c; });
+            for (auto* hooked : {&s.updatable, &s.updaters, &s.fixers, &s.laters})
+                std::erase_if(*hooked, [c](Component* u) { return u == c; });
             std::erase_if(list, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
         }
         auto objs = std::move(s.destroyObjects);
@@ -164,7 +170,8 @@ void ProcessDestruction() {
             ForEachInSubtree(*root, [&freed](GameObject& g) { freed.push_back(&g); });
         }
     }
-    std::erase_if(s.updatable, [](Component* c) { return c->IsDestroying(); });
+    for (auto* list : {&s.updatable, &s.updaters, &s.fixers, &s.laters})
+        std::erase_if(*list, [](Component* c) { return c->IsDestroying(); });
     std::erase_if(s.pendingAwake, [](Component* c) { return c->IsDestroying(); });
     std::erase_if(s.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroying(); });
 }
@@ -205,16 +212,28 @@ void ResumeCoroutines() {
     std::erase_if(s.coroutines, [](const std::unique_ptr<CoroutineEntry>& e) { return !e->handle; });
 }
 
+// Calls `hook` on every started, eligible component of `list` present when the walk begins,
+// then drops those whose hook was the base one.
+template <class Hook, class Empty>
+void RunHook(std::vector<Component*>& list, Hook hook, Empty empty) {
+    bool dropped = false;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!LA::started(*c) || !Eligible(*c)) continue;
+        (c->*hook)();
+        dropped = dropped || empty(*c);
+    }
+    if (dropped) std::erase_if(list, [&empty](Component* c) { return empty(*c); });
+}
+
 void FixedStep() {
     State& s = S();
     s.inFixedStep = true;
-    const size_t n = s.updatable.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = s.updatable[i];
-        if (LA::started(*c) && Eligible(*c)) c->FixedUpdate();
-    }
-    for (System* sys : s.systems) sys->FixedStep(s.fixedDeltaTime);
-    for (System* sys : s.systems) sys->AfterFixedStep();
+    RunHook(s.fixers, &Component::FixedUpdate, LA::noFixedUpdate);
+    // By index: a hook may add a system (the first tween starts one), which moves the vector.
+    for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->FixedStep(s.fixedDeltaTime);
+    for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->AfterFixedStep();
     s.inFixedStep = false;
     RunStarts();
 }
@@ -250,6 +269,9 @@ void Runtime::Reset() {
     s.coroutines.clear();
     s.objects.clear();
     s.updatable.clear();
+    s.updaters.clear();
+    s.fixers.clear();
+    s.laters.clear();
     s.pendingAwake.clear();
     s.pendingStart.clear();
     s.delayed.clear();
@@ -343,18 +365,10 @@ void Runtime::Step(float dt) {
         FixedStep();
     }
 
-    const size_t n = s.updatable.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = s.updatable[i];
-        if (LA::started(*c) && Eligible(*c)) c->Update();
-    }
+    RunHook(s.updaters, &Component::Update, LA::noUpdate);
     ResumeCoroutines();
-    for (System* sys : s.systems) sys->Frame();
-    const size_t m = s.updatable.size();
-    for (size_t i = 0; i < m; ++i) {
-        Component* c = s.updatable[i];
-        if (LA::started(*c) && Eligible(*c)) c->LateUpdate();
-    }
+    for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->Frame();
+    RunHook(s.laters, &Component::LateUpdate, LA::noLateUpdate);
 
     for (auto& d : s.delayed)
         if (d.object && s.time >= d.at - 1e-9) {
@@ -406,7 +420,8 @@ size_t Runtime::ObjectCount() { return S().objects.size(); }
 
 void Runtime::OnComponentAdded(Component& c) {
     State& s = S();
-    if (!dynamic_cast<Transform*>(&c)) s.updatable.push_back(&c);
+    if (!dynamic_cast<Transform*>(&c))
+        for (auto* list : {&s.updatable, &s.updaters, &s.fixers, &s.laters}) list->push_back(&c);
     if (s.buildDepth > 0)
         s.pendingAwake.push_back(&c);
     else if (c.gameObject().activeInHierarchy())

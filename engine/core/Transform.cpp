@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+uint64_t reparents = 0;
+}  // namespace
+
+uint64_t Transform::ReparentCount() { return reparents; }
+
 void Transform::SetLocalPosition(const Vector3& p) {
     if (p == localPos) return;
     localPos = p;
@@ -35,6 +41,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::MarkReparented() {
+    ++reparents;
     ++hierarchy;
     for (Transform* c : children) c->MarkReparented();
 }

@@ -60,6 +60,8 @@ public:
     uint32_t poseVersion() const { return version; }
     // Changes each time this transform or one above it gets a new parent.
     uint32_t hierarchyVersion() const { return hierarchy; }
+    // Counts every reparenting in the process, so a cache of anything's structure can tell it is stale.
+    static uint64_t ReparentCount();
 
 private:
     friend class GameObject;

@@ -9,18 +9,37 @@ Collider::Collider() : serialNo(PhysicsWorld::Get().NextColliderSerial()) {}
 
 Collider::~Collider() {
     PhysicsWorld::Get().Unregister(*this);
+    PhysicsWorld::Get().StructureChanged();
 }
 
 void Collider::Awake() {
     PhysicsWorld::Get().Register(*this);
+    PhysicsWorld::Get().StructureChanged();
+}
+
+void Collider::OnEnable() {
+    PhysicsWorld::Get().StructureChanged();
+}
+
+void Collider::OnDisable() {
+    PhysicsWorld::Get().StructureChanged();
 }
 
 void Collider::OnDestroy() {
     PhysicsWorld::Get().Unregister(*this);
+    PhysicsWorld::Get().StructureChanged();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().GetComponentInParent<Rigidbody>(true);
+    const PhysicsWorld& w = PhysicsWorld::Get();
+    const uint32_t hierarchy = transform().hierarchyVersion();
+    // The epoch moves when any body is made or freed, so a matching one means cachedBody is alive.
+    if (cachedBodyEpoch != w.BodyEpoch() || cachedHierarchy != hierarchy || (cachedBody && cachedBody->IsDestroying())) {
+        cachedBody = gameObject().GetComponentInParent<Rigidbody>(true);
+        cachedBodyEpoch = w.BodyEpoch();
+        cachedHierarchy = hierarchy;
+    }
+    return cachedBody;
 }
 
 ColliderShape BoxCollider::Shape() const {

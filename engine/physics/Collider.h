@@ -46,6 +46,8 @@ public:
     uint32_t serial() const { return serialNo; }  // creation order since the last reset
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 protected:
@@ -55,6 +57,10 @@ private:
     friend class PhysicsWorld;
     std::unique_ptr<ColliderState> state;
     uint32_t serialNo = 0;
+    // attachedRigidbody's answer, kept until this object is reparented or bodies come or go.
+    mutable Rigidbody* cachedBody = nullptr;
+    mutable uint64_t cachedBodyEpoch = 0;
+    mutable uint32_t cachedHierarchy = 0;
 };
 
 class BoxCollider final : public Collider {

@@ -500,12 +500,17 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
                                  std::vector<ChildKey>& key, std::vector<Collider*>& cols) {
     GameObject& o = t.gameObject();
     if (!root && (!o.activeSelf() || o.GetComponent<Rigidbody>())) return;
-    if (!root && !FinitePose(t)) return;  // logged by the collider's own refresh
-    // Walked in place: this runs for every body every step, a GetComponents list would be garbage.
+    if (!root && !FinitePose(t)) {
+        collectSawBelow = true;
+        return;  // logged by the collider's own refresh
+    }
+    // Walked in place: a GetComponents list would be garbage.
     for (const auto& comp : o.Components()) {
         if (comp->IsDestroying()) continue;
         auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c || c->isTrigger || !c->enabled()) continue;
+        if (!c) continue;
+        if (!root) collectSawBelow = true;
+        if (c->isTrigger || !c->enabled()) continue;
         key.push_back(ChildKey{c->serial(), Shape(*c), local, rot, t.lossyScale(), LayerOf(*c)});
         cols.push_back(c);
     }
@@ -602,6 +607,23 @@ void PhysicsWorld::PlaceBodyFromTransform(BodyState& s, bool resetMotion) {
     s.readPos = p;
     s.readRot = t.rotation();
     s.posed = true;
+    s.placedVersion = t.poseVersion();
+    s.written = pose;
+}
+
+// True when the colliders last collected for the body still stand as they were, so the walk
+// below it can be skipped: nothing came, went or moved under it, and their own fields still match.
+bool PhysicsWorld::SolidsUnchanged(BodyState& s, const Rigidbody& rb) {
+    if (!s.built || !s.collectedFlat || s.collectedStructure != structureEpoch ||
+        s.collectedReparents != Transform::ReparentCount())
+        return false;
+    if (!s.key.empty() && rb.transform().lossyScale() != s.key[0].scale) return false;
+    for (size_t i = 0; i < s.colliders.size(); ++i) {
+        Collider* c = s.colliders[i].get();
+        if (!c || c->IsDestroying() || c->isTrigger || !c->enabled()) return false;
+        if (!(Shape(*c) == s.key[i].shape) || LayerOf(*c) != s.key[i].layer) return false;
+    }
+    return true;
 }
 
 BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
@@ -626,12 +648,19 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         s.warned = true;
     }
     // Member scratch lists keep their capacity from step to step.
-    std::vector<ChildKey>& key = scratchKey;
+    const bool unchanged = SolidsUnchanged(s, rb);
+    std::vector<ChildKey>& key = unchanged ? s.key : scratchKey;
     std::vector<Collider*>& cols = scratchCols;
-    key.clear();
-    cols.clear();
-    CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()), Quaternion(1, 0, 0, 0),
-                  true, key, cols);
+    if (!unchanged) {
+        key.clear();
+        cols.clear();
+        collectSawBelow = false;
+        s.collectedStructure = structureEpoch;
+        s.collectedReparents = Transform::ReparentCount();
+        CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()),
+                      Quaternion(1, 0, 0, 0), true, key, cols);
+        s.collectedFlat = !collectSawBelow;
+    }
     const bool kinematic = rb.isKinematic;
     const float mass = rb.mass > kMinMass ? rb.mass : kMinMass;
 
@@ -642,7 +671,7 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     tag.collides = !key.empty();
     for (const ChildKey& k : key) tag.layers |= 1u << k.layer;
 
-    const bool rebuild = !s.built || key != s.key;
+    const bool rebuild = !unchanged && (!s.built || key != s.key);
     const bool retype = !s.typed || kinematic != s.kinematic;
     if (rebuild || retype || !(tag == s.tag) || s.epoch != matrixEpoch) RemoveBody(s);
     if (rebuild) BuildBodyShape(s, key, cols);
@@ -658,7 +687,8 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         PlaceBodyFromTransform(s, true);
         AddBody(s);
     } else if (kinematic) {
-        PlaceBodyFromTransform(s, !s.posed);
+        // An unmoved transform gives the very pose the body already has.
+        if (rebuild || !s.posed || s.placedVersion != t.poseVersion()) PlaceBodyFromTransform(s, !s.posed);
     } else if (!s.posed || t.position() != s.readPos || t.rotation() != s.readRot) {
         // Moved by hand since the last write-back: a teleport that keeps the velocity.
         PlaceBodyFromTransform(s, true);
@@ -669,8 +699,12 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
 
 void PhysicsWorld::RefreshSingle(Collider& c) {
     ColliderState& s = StateOf(c);
+    if (!LiveCollider(c)) {
+        RemoveSingle(s);
+        return;
+    }
     Rigidbody* rb = c.attachedRigidbody();
-    if (!LiveCollider(c) || (rb && !c.isTrigger)) {
+    if (rb && !c.isTrigger) {
         RemoveSingle(s);
         return;
     }
@@ -717,7 +751,11 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
     // A static shape sleeps so it costs nothing next to sleeping bodies; one riding a body never does.
     s.object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 
+    // The pose only changes with the transform or the shape's centre (a rebuild).
+    const uint32_t version = c.transform().poseVersion();
+    if (s.inWorld && !rebuild && version == s.poseVersion) return;
     const btTransform pose = SinglePose(c, d);
+    s.poseVersion = version;
     if (!s.inWorld) {
         s.object->setWorldTransform(pose);
         s.pose = pose;
@@ -730,6 +768,14 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
 }
 
 void PhysicsWorld::Sync() {
+    // A collider turning solid or trigger changes the body it rides on.
+    for (Collider* c : colliders) {
+        ColliderState& s = StateOf(*c);
+        if (c->isTrigger != s.wasTrigger) {
+            s.wasTrigger = c->isTrigger;
+            StructureChanged();
+        }
+    }
     for (size_t i = 0; i < bodies.size(); ++i) Refresh(*bodies[i]);
     for (size_t i = 0; i < colliders.size(); ++i) RefreshSingle(*colliders[i]);
 }
@@ -744,7 +790,9 @@ void PhysicsWorld::WriteBack() {
     moving.clear();
     for (Rigidbody* rb : bodies) {
         BodyState& s = StateOf(*rb);
-        if (s.inWorld && !s.kinematic) moving.push_back(MovingBody{Depth(rb->transform()), moving.size(), &s});
+        // A body Bullet left where it was placed or last written (asleep, or held) needs nothing.
+        if (!s.inWorld || s.kinematic || (s.posed && s.body->getWorldTransform() == s.written)) continue;
+        moving.push_back(MovingBody{Depth(rb->transform()), moving.size(), &s});
     }
     // Parents first, so a child's world pose is written against its parent's new one; equal depths
     // keep registration order (a plain sort on both keys, stable_sort would take a buffer).
@@ -763,6 +811,7 @@ void PhysicsWorld::WriteBack() {
         s->readPos = t.position();
         s->readRot = t.rotation();
         s->posed = true;
+        s->written = s->body->getWorldTransform();
     }
 }
 

@@ -60,6 +60,12 @@ struct BodyState {
     Quaternion readRot{1, 0, 0, 0};
     Vector3 preVelocity{0};  // before the step, for contact reports
     bool warned = false;     // a bad mass or pose has been logged
+    // What the colliders were collected under; while all of it holds, only their own fields can change.
+    uint64_t collectedStructure = 0;
+    uint64_t collectedReparents = 0;
+    bool collectedFlat = false;  // every collider sits on the body's own object
+    uint32_t placedVersion = 0;  // the transform's pose version when the body was last placed from it
+    btTransform written = btTransform::getIdentity();  // Bullet's pose when last placed or written back
 };
 
 struct ColliderState {
@@ -72,6 +78,8 @@ struct ColliderState {
     int layer = 0;
     int warnedLayer = 0;  // last bad layer value logged
     bool warnedPose = false;
+    bool wasTrigger = false;
+    uint32_t poseVersion = 0;  // the transform's pose version `pose` was taken at
     bool built = false;
     bool inWorld = false;
     uint64_t epoch = 0;
@@ -109,6 +117,14 @@ public:
     void Clear() override;
 
     uint32_t NextBodySerial() { return ++bodySerials; }
+    // Bodies came or went: colliders look their body up again, bodies collect their colliders again.
+    void BodiesChanged() {
+        ++bodyEpoch;
+        ++structureEpoch;
+    }
+    uint64_t BodyEpoch() const { return bodyEpoch; }
+    // A collider came, went, or was switched on or off: bodies collect their colliders again.
+    void StructureChanged() { ++structureEpoch; }
     uint32_t NextColliderSerial() { return ++colliderSerials; }
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
@@ -151,6 +167,7 @@ private:
     void SweepTriggers(std::vector<TouchEntry>& touches);
     void CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root,
                        std::vector<ChildKey>& key, std::vector<Collider*>& cols);
+    bool SolidsUnchanged(BodyState& s, const Rigidbody& rb);
     void CollectContacts();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -166,6 +183,9 @@ private:
     uint32_t colliderSerials = 0;
     uint32_t collideMask[32];
     uint64_t matrixEpoch = 1;
+    uint64_t bodyEpoch = 1;
+    uint64_t structureEpoch = 1;
+    bool collectSawBelow = false;  // CollectSolids met a collider (or a bad pose) below the body's own object
     float stepDt = 0.02f;
 
     struct PendingContact {

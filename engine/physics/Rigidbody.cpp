@@ -6,18 +6,23 @@
 
 namespace engine {
 
-Rigidbody::Rigidbody() : serial(PhysicsWorld::Get().NextBodySerial()) {}
+Rigidbody::Rigidbody() : serial(PhysicsWorld::Get().NextBodySerial()) {
+    PhysicsWorld::Get().BodiesChanged();
+}
 
 Rigidbody::~Rigidbody() {
     PhysicsWorld::Get().Unregister(*this);
+    PhysicsWorld::Get().BodiesChanged();
 }
 
 void Rigidbody::Awake() {
     PhysicsWorld::Get().Register(*this);
+    PhysicsWorld::Get().BodiesChanged();
 }
 
 void Rigidbody::OnDestroy() {
     PhysicsWorld::Get().Unregister(*this);
+    PhysicsWorld::Get().BodiesChanged();
 }
 
 BodyState& Rigidbody::Ready() const {

@@ -32,7 +32,7 @@ void Button::OnDisable() {
     // A button hidden mid-press comes back at rest.
     held = false;
     if (squash) squash->Kill();
-    if (!atRest) transform().localScale = restScale;
+    if (!atRest) transform().SetLocalScale(restScale);
     atRest = true;
     if (Graphic* g = Target()) g->SetTint(normalColor);
 }
@@ -43,7 +43,7 @@ void Button::Squash(bool down) {
     if (!pressAnimation) return;
     if (squash && squash->IsActive()) squash->Kill();
     // At rest the scale is whatever content gave it; mid-animation the one taken before stands.
-    if (down && atRest) restScale = transform().localScale;
+    if (down && atRest) restScale = transform().localScale();
     atRest = false;
     if (down) {
         const Vector3 to{restScale.x * pressedScale.x, restScale.y * pressedScale.y, restScale.z};

@@ -73,6 +73,42 @@ void RadialFan(UIMesh& mesh, const Affine& toScreen, const Rect& r, Vector2 cent
     }
 }
 
+// The nine pieces of a sliced sprite over `r`, each cut to `clip` (uv cut alike).
+void Sliced(UIMesh& mesh, const Affine& m, const Rect& r, const Sprite& s, Vector2 uvLo, Vector2 uvHi, Color c,
+            const Rect& clip, float pixelsPerUnitMultiplier) {
+    const Vector2 lo{r.x, r.y}, hi{r.xMax(), r.yMax()};
+    const float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
+    // Borders shrink together when the rect is smaller than both of them.
+    float bl = s.border.x * k, bb = s.border.y * k, br = s.border.z * k, bt = s.border.w * k;
+    if (bl + br > r.width && bl + br > 0) {
+        const float f = r.width / (bl + br);
+        bl *= f;
+        br *= f;
+    }
+    if (bb + bt > r.height && bb + bt > 0) {
+        const float f = r.height / (bb + bt);
+        bb *= f;
+        bt *= f;
+    }
+    const float size = static_cast<float>(UIAtlas::kSize);
+    const float xs[4] = {lo.x, lo.x + bl, hi.x - br, hi.x};
+    const float ys[4] = {lo.y, lo.y + bb, hi.y - bt, hi.y};
+    const float us[4] = {uvLo.x, uvLo.x + s.border.x / size, uvHi.x - s.border.z / size, uvHi.x};
+    const float vs[4] = {uvLo.y, uvLo.y + s.border.y / size, uvHi.y - s.border.w / size, uvHi.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Vector2 a{xs[i], ys[j]}, b{xs[i + 1], ys[j + 1]};
+            Vector2 ua{us[i], vs[j]}, ub{us[i + 1], vs[j + 1]};
+            if (b.x <= a.x || b.y <= a.y) continue;
+            const Vector2 ca{std::max(a.x, clip.x), std::max(a.y, clip.y)};
+            const Vector2 cb{std::min(b.x, clip.xMax()), std::min(b.y, clip.yMax())};
+            if (cb.x <= ca.x || cb.y <= ca.y) continue;
+            const Vector2 ta = ua + (ub - ua) * (ca - a) / (b - a);
+            const Vector2 tb = ua + (ub - ua) * (cb - a) / (b - a);
+            RectQuad(mesh, m, ca, cb, ta, tb, c);
+        }
+}
+
 }  // namespace
 
 void Image::SetSprite(const Sprite* s) {
@@ -111,28 +147,20 @@ void Image::Populate(UIMesh& mesh, const Affine& m, const Rect& rIn, float group
     }
     const Vector2 lo{r.x, r.y}, hi{r.xMax(), r.yMax()};
 
-    if (type == Type::Sliced && sprite) {
-        const float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
-        // Borders shrink together when the rect is smaller than both of them.
-        float bl = s.border.x * k, bb = s.border.y * k, br = s.border.z * k, bt = s.border.w * k;
-        if (bl + br > r.width && bl + br > 0) {
-            const float f = r.width / (bl + br);
-            bl *= f;
-            br *= f;
+    const bool hasBorder = sprite && (s.border.x > 0 || s.border.y > 0 || s.border.z > 0 || s.border.w > 0);
+    const bool linearFill = fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical;
+    if ((type == Type::Sliced && sprite) || (type == Type::Filled && hasBorder && linearFill)) {
+        // A filled bar of a rounded sprite keeps its round ends: the sliced pieces are cut.
+        Rect clip{-1e30f, -1e30f, 2e30f, 2e30f};
+        if (type == Type::Filled && fillAmount < 1) {
+            const float f = Mathf::Clamp01(fillAmount);
+            if (f <= 0) return;
+            if (fillMethod == FillMethod::Horizontal)
+                clip = fillOrigin == 1 ? Rect{hi.x - r.width * f, -1e30f, r.width * f, 2e30f} : Rect{lo.x, -1e30f, r.width * f, 2e30f};
+            else
+                clip = fillOrigin == 1 ? Rect{-1e30f, hi.y - r.height * f, 2e30f, r.height * f} : Rect{-1e30f, lo.y, 2e30f, r.height * f};
         }
-        if (bb + bt > r.height && bb + bt > 0) {
-            const float f = r.height / (bb + bt);
-            bb *= f;
-            bt *= f;
-        }
-        const float size = static_cast<float>(UIAtlas::kSize);
-        const float xs[4] = {lo.x, lo.x + bl, hi.x - br, hi.x};
-        const float ys[4] = {lo.y, lo.y + bb, hi.y - bt, hi.y};
-        const float us[4] = {uvLo.x, uvLo.x + s.border.x / size, uvHi.x - s.border.z / size, uvHi.x};
-        const float vs[4] = {uvLo.y, uvLo.y + s.border.y / size, uvHi.y - s.border.w / size, uvHi.y};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i)
-                RectQuad(mesh, m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, c);
+        Sliced(mesh, m, r, s, uvLo, uvHi, c, clip, pixelsPerUnitMultiplier);
         return;
     }
     if (type != Type::Filled || fillAmount >= 1) {

@@ -8,7 +8,8 @@ namespace engine {
 // stretches it over the rect; Sliced keeps the sprite's border at its size (divided by
 // pixelsPerUnitMultiplier) and stretches the middle, for rounded panels of any size; Filled
 // shows a part of it by fillAmount (0..1) with fillMethod and fillOrigin (bars, timers,
-// radial charges); Tiled is drawn as Simple.
+// radial charges; a Horizontal or Vertical fill of a sprite with a border cuts its sliced pieces,
+// so a rounded bar keeps its rounded ends); Tiled is drawn as Simple.
 //
 // fillOrigin by method: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial90 the
 // corner 0 lower left, 1 upper left, 2 upper right, 3 lower right; Radial180 the edge 0 bottom,

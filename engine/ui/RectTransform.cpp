@@ -18,8 +18,8 @@ Affine Translate2(Vector2 t) {
 
 // The rotation about z and the x, y scale of a transform as one 2D map.
 Affine RotateScale(const Transform& t) {
-    const Vector3 x = t.localRotation * Vector3(t.localScale.x, 0, 0);
-    const Vector3 y = t.localRotation * Vector3(0, t.localScale.y, 0);
+    const Vector3 x = t.localRotation() * Vector3(t.localScale().x, 0, 0);
+    const Vector3 y = t.localRotation() * Vector3(0, t.localScale().y, 0);
     Affine m(1);
     m[0] = glm::vec3(x.x, x.y, 0);
     m[1] = glm::vec3(y.x, y.y, 0);

@@ -11,12 +11,18 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/battle/Arrowman.h"
 #include "game/flow/GameManager.h"
+#include "game/merge/Merger.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AudioSourcePlayer.h"
 #include "game/services/SoundsObject.h"
 
 void ArrowmanData::Awake() {
     if (!man) man = GetComponent<Arrowman>();
+    // An archer inside a merge board registers in its cell.
+    if (Merger* board = GetComponentInParent<Merger>(true)) {
+        pos = board->GetUnitPos(transform());
+        board->SetPos(*this);
+    }
 }
 
 int ArrowmanData::GetArrows() const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Canvas.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/Bastion.h"
@@ -66,6 +67,7 @@ engine::Coroutine Castle::RideOut() {
 void Castle::MainCanvasActive(bool state) {
     if (!UIManager::Instance) return;
     // Switching the canvas off hides what it draws; its windows and counters keep running.
+    if (auto* canvas = UIManager::Instance->GetComponent<engine::Canvas>()) canvas->SetEnabled(state);
     for (engine::TextLabel* label :
          UIManager::Instance->gameObject().GetComponentsInChildren<engine::TextLabel>(true))
         label->SetEnabled(state);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Input.h"
-#include "engine/render/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"

@@ -5,7 +5,7 @@
 #include "game/flow/InitObject.h"
 
 namespace engine {
-class TextLabel;
+class Text;
 }
 class Player_Bastion;
 
@@ -14,8 +14,8 @@ class UIStats final : public InitObject {
 public:
     engine::Handle<engine::GameObject> statsUI;
     engine::Handle<engine::Component> statsCanvas;  // enabled exactly while the readout shows
-    engine::Handle<engine::TextLabel> angle;
-    engine::Handle<engine::TextLabel> force;
+    engine::Handle<engine::Text> angle;
+    engine::Handle<engine::Text> force;
     engine::Handle<Player_Bastion> bastion;
 
     void Awake() override;

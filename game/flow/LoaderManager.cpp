@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
 
 void LoaderManager::Start() {
@@ -10,13 +11,18 @@ void LoaderManager::Start() {
     StartCoroutine(Load());
 }
 
+void LoaderManager::Show(float value) {
+    shown = value;
+    if (loadBar) loadBar->fillAmount = value;
+}
+
 engine::Coroutine LoaderManager::Load() {
     while (operation->progress < 0.9f) {
-        loadBar.fillAmount = operation->progress;
+        Show(operation->progress);
         co_await engine::NextFrame();
     }
-    while (loadBar.fillAmount < 0.98f) {
-        loadBar.fillAmount = engine::Mathf::Lerp(loadBar.fillAmount, 1.0f, 2.0f * engine::Time::deltaTime());
+    while (shown < 0.98f) {
+        Show(engine::Mathf::Lerp(shown, 1.0f, 2.0f * engine::Time::deltaTime()));
         co_await engine::NextFrame();
     }
     operation->allowSceneActivation = true;

@@ -1,13 +1,17 @@
-// The canvas stand-in of the real game: its labels print where they are anchored, the end
-// banners show when the game opens its windows, and a person's taps carry the game's own flow
-// on (start, next level, restart) only when no bot plays.
+// The game canvas of the real game: its labels print where they are anchored, and a person's taps
+// carry the game's own flow on: the start tap only when no bot plays, the end windows' buttons.
 #include "content/BattleBot.h"
 #include "content/CanvasTemplate.h"
-#include "engine/render/TextLabel.h"
-#include "engine/render/gl/TextRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/services/AnalyticsManager.h"
+#include "engine/ui/UITree.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
+#include "game/rewards/UIRouletteChance.h"
+#include "game/rewards/UIRouletteLogic.h"
 #include "tests/render/BattleGameFixture.h"
 
 using namespace engine;
@@ -16,114 +20,76 @@ using battle_render::Tap;
 
 namespace {
 
-// A canvas label by its object's name (its shadow's object is "<name>Shadow").
-TextLabel* Label(const std::string& objectName) {
-    for (TextLabel* l : Runtime::FindObjectsOfType<TextLabel>(true))
+// A canvas label by its object's name.
+Text* Label(const std::string& objectName) {
+    for (Text* l : Runtime::FindObjectsOfType<Text>(true))
         if (l->gameObject().name == objectName) return l;
     return nullptr;
 }
 
-TextLabel* WindowTitle(GameObject& window) {
-    for (TextLabel* l : window.GetComponentsInChildren<TextLabel>(true))
-        if (l->gameObject().name == "Title") return l;
-    return nullptr;
+// Whether the canvas draws the element now (active, enabled, on an enabled canvas).
+bool Drawn(const Graphic& g) {
+    if (!g.enabled()) return false;
+    for (const UIElement& e : UITree::Walk())
+        if (e.rect == &g.rectTransform()) return true;
+    return false;
 }
+
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
 
 bool Showing(const Handle<GameObject>& o) { return o && o->activeSelf(); }
 
+Vector2 Centre(GameObject& o) {
+    const auto c = o.GetComponent<RectTransform>()->GetWorldCorners();
+    return (c[0] + c[2]) * 0.5f;
+}
+
 // Pixels inside a label's box that pass `test`.
 template <class F>
-int Ink(const Picture& pic, const TextRenderer::Box& b, F test) {
+int Ink(const Picture& pic, const Box& b, F test) {
     int n = 0;
     for (int y = static_cast<int>(b.y0); y <= static_cast<int>(b.y1); ++y)
         for (int x = static_cast<int>(b.x0); x <= static_cast<int>(b.x1); ++x) n += test(pic.At(x, y)) ? 1 : 0;
     return n;
 }
 
-float Area(const TextRenderer::Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+float Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 
 bool White(const Color& c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 bool ShadowInk(const Color& c) { return c.r + c.g + c.b < 0.6f; }
-bool Gold(const Color& c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.45f; }
-bool Red(const Color& c) { return c.r > 0.8f && c.g < 0.5f && c.b < 0.45f; }
 
 class BannerPictureTest : public BattleRenderTest {
 protected:
-    TextRenderer::Box Box(const TextLabel& label) {
-        TextRenderer::Box b;
-        EXPECT_TRUE(front->renderer().MeasureLabel(label, b)) << label.gameObject().name;
-        return b;
+    // Where a label's ink goes on screen.
+    static Box InkBox(Text& label) {
+        const Rect r = label.screenInkRect();
+        EXPECT_GT(r.width, 0) << label.gameObject().name;
+        return {r.x, r.y, r.xMax(), r.yMax()};
     }
 };
 
 TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) {
     StartGame(1);
     Runtime::StepFrames(30);
-    TextLabel* level = Label("LevelText");
+    Text* level = Label("LevelText");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->text, "Level 1");
-    const TextRenderer::Box b = Box(*level);
+    const Box b = InkBox(*level);
     const Picture pic = Shot("level_banner");
     // Centred near the top, in the top tenth of the screen.
     EXPECT_NEAR((b.x0 + b.x1) / 2, pic.width / 2.0f, 3);
     EXPECT_GT(b.y0, pic.height * 0.9f);
     EXPECT_LT(b.y1, static_cast<float>(pic.height));
     EXPECT_GT(Ink(pic, b, White), Area(b) * 0.12f) << "white glyphs";
-    EXPECT_GT(Ink(pic, b, ShadowInk), Area(b) * 0.03f) << "their dark shadow";
+    EXPECT_GT(Ink(pic, b, ShadowInk), Area(b) * 0.03f) << "their dark outline";
     // The hint under it, before the battle starts.
-    TextLabel* hint = Label("StartText");
+    Text* hint = Label("StartText");
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->gameObject().activeInHierarchy());
     EXPECT_EQ(hint->text, "tap to start");
-    EXPECT_GT(Ink(pic, Box(*hint), White), Area(Box(*hint)) * 0.1f);
-}
-
-TEST_F(BannerPictureTest, VictoryBannerAndCoinsLineShowTwoSecondsAfterTheWin) {
-    StartGame(1);
-    Runtime::StepFrames(5);
-    UIManager& ui = *UIManager::Instance;
-    TextLabel* title = WindowTitle(*ui.winUI);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text, "Victory!");
-    const TextRenderer::Box tb = Box(*title);
-
-    ui.Win();
-    Runtime::StepFrames(60);
-    Picture pic = Shot("victory_pending");
-    EXPECT_FALSE(Showing(ui.winUI));
-    EXPECT_EQ(Ink(pic, tb, Gold), 0) << "nothing gold before the window opens";
-
-    Runtime::StepFrames(70);
-    ASSERT_TRUE(Showing(ui.winUI));
-    pic = Shot("victory");
-    EXPECT_GT(Ink(pic, tb, Gold), Area(tb) * 0.12f) << "gold title";
-    EXPECT_GT(tb.x1 - tb.x0, pic.width * 0.4f) << "a big title";
-
-    // The reward the next button pays, with the coin icon.
-    TextLabel* coins = Label("Coins");
-    ASSERT_NE(coins, nullptr);
-    EXPECT_EQ(coins->text, "+100<sprite=15>");
-    EXPECT_TRUE(coins->gameObject().activeInHierarchy());
-    const TextRenderer::Box cb = Box(*coins);
-    EXPECT_LT(cb.y1, tb.y0) << "under the title";
-    EXPECT_GT(Ink(pic, cb, White), 0);
-    EXPECT_GT(Ink(pic, cb, Gold), 0) << "the coin";
-}
-
-TEST_F(BannerPictureTest, DefeatBannerShowsAtOnceWithTheHalvedReward) {
-    StartGame(1);
-    Runtime::StepFrames(5);
-    UIManager& ui = *UIManager::Instance;
-    ui.Loose();
-    Runtime::Step();
-    ASSERT_TRUE(Showing(ui.deathUI));
-    const Picture pic = Shot("defeat");
-    TextLabel* title = WindowTitle(*ui.deathUI);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text, "Defeat");
-    EXPECT_GT(Ink(pic, Box(*title), Red), Area(Box(*title)) * 0.1f);
-    EXPECT_EQ(Label("Coins")->text, "+50<sprite=15>");
-    EXPECT_FALSE(Showing(ui.winUI));
+    EXPECT_GT(Ink(pic, InkBox(*hint), White), Area(InkBox(*hint)) * 0.1f);
 }
 
 TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
@@ -136,19 +102,19 @@ TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
     game->PlayUntil(bot, [] { return false; }, 5);
     ASSERT_FALSE(Input::GetMouseButton(0));
     Picture pic = Shot("before_drag");
-    for (TextLabel* l : {readout->angle.get(), readout->force.get()}) {
-        EXPECT_FALSE(l->enabled());
-        EXPECT_EQ(Ink(pic, Box(*l), White), 0) << "no readout before the drag";
+    for (Text* l : {readout->angle.get(), readout->force.get()}) {
+        EXPECT_FALSE(Drawn(*l));
+        EXPECT_EQ(Ink(pic, InkBox(*l), White), 0) << "no readout before the drag";
     }
     ASSERT_TRUE(game->PlayUntil(bot, [] { return Input::GetMouseButton(0); }, 300)) << "the bot never aimed";
     game->PlayUntil(bot, [] { return false; }, 40);
     ASSERT_TRUE(Input::GetMouseButton(0));
     ASSERT_TRUE(readout->ShouldShow());
     pic = Shot("aiming");
-    for (TextLabel* l : {readout->angle.get(), readout->force.get()}) {
+    for (Text* l : {readout->angle.get(), readout->force.get()}) {
         SCOPED_TRACE(l->gameObject().name);
-        EXPECT_TRUE(l->enabled());
-        const TextRenderer::Box b = Box(*l);
+        EXPECT_TRUE(Drawn(*l));
+        const Box b = InkBox(*l);
         EXPECT_LT(b.y1, pic.height * 0.2f) << "near the bottom";
         EXPECT_GT(b.y0, 0.0f);
         EXPECT_GT(Ink(pic, b, White), Area(b) * 0.08f) << l->text;
@@ -158,8 +124,8 @@ TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
 
     ASSERT_TRUE(game->PlayUntil(bot, [] { return !Input::GetMouseButton(0); }, 300));
     game->PlayUntil(bot, [] { return false; }, 2);
-    EXPECT_FALSE(readout->angle->enabled()) << "gone after the release";
-    EXPECT_FALSE(readout->force->enabled());
+    EXPECT_FALSE(Drawn(*readout->angle)) << "gone after the release";
+    EXPECT_FALSE(Drawn(*readout->force));
 }
 
 // The taps of a person, on the real game without a window.
@@ -170,6 +136,8 @@ protected:
         content::EndBanner::manual = true;
         ASSERT_TRUE(game->WaitForLevel());
         ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
+        // The windows take taps once the services have opened the game.
+        ASSERT_TRUE(StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600));
         Runtime::StepFrames(2);
     }
     void TearDown() override { game.reset(); }
@@ -198,20 +166,32 @@ TEST_F(BannerTapTest, TapStartsTheBattleAsTheStartButtonDoes) {
     EXPECT_EQ(level.turn, LevelManager::Turn::Player);
 }
 
-TEST_F(BannerTapTest, TapOnTheVictoryBannerGoesToTheNextLevelOnce) {
+// A person's way through the win window: the roulette's no-thanks, then next (tapped twice).
+TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
     TapMiddle();
     const int points = Pref(Prefs::Points);
-    UIManager::Instance->Win();
-    // Taps while the window is still to come, and right as it opens, are not taken.
+    UIManager& ui = *UIManager::Instance;
+    ui.winUI->GetComponent<UIRouletteChance>()->chance = 1;
+    ControlledRandom::randoms.clear();
+    ui.Win();
     Runtime::StepFrames(60);
-    TapMiddle();
-    ASSERT_TRUE(StepUntil([] { return Showing(UIManager::Instance->winUI); }, 120));
-    TapMiddle();
-    EXPECT_EQ(Pref(Prefs::Level), 0);
+    TapMiddle();  // before the window: nothing
+    ASSERT_TRUE(StepUntil([&] { return Showing(ui.winUI); }, 120));
+    UIRouletteLogic* roulette = ui.winUI->GetComponentInChildren<UIRouletteLogic>(true);
+    ASSERT_NE(roulette, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return roulette->noThanksBtn->activeInHierarchy(); }, 150));
+    Runtime::StepFrames(40);  // grown in
+    Tap(Centre(*roulette->noThanksBtn));
+    EXPECT_EQ(Pref(Prefs::Points), points + 100) << "the plain reward";
+    EXPECT_EQ(Pref(Prefs::Level), 1);
+    ASSERT_TRUE(ui.nextBtn->gameObject().activeInHierarchy());
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
 
-    Runtime::StepFrames(30);
-    TapMiddle();
+    const Vector2 next = Centre(ui.nextBtn->gameObject());
+    Input::PointerDown(next);
+    Runtime::Step();
+    Input::PointerUp(next);
+    Tap(next);
     ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
     EXPECT_EQ(Pref(Prefs::Level), 1);
     EXPECT_EQ(Pref(Prefs::CompletedLevels), 2);
@@ -222,12 +202,14 @@ TEST_F(BannerTapTest, TapOnTheVictoryBannerGoesToTheNextLevelOnce) {
     EXPECT_FALSE(Showing(UIManager::Instance->winUI));
 }
 
-TEST_F(BannerTapTest, TapOnTheDefeatBannerRestartsTheLevelWithHalfTheReward) {
+TEST_F(BannerTapTest, TheLoseWindowsRestartButtonRestartsWithHalfTheReward) {
     TapMiddle();
     const int points = Pref(Prefs::Points);
     UIManager::Instance->Loose();
     Runtime::StepFrames(30);
-    TapMiddle();
+    TapMiddle();  // beside the buttons: nothing
+    EXPECT_TRUE(Showing(UIManager::Instance->deathUI));
+    Tap(Centre(UIManager::Instance->deathUI->transform().Find("Panel")->Find("RestartButton")->gameObject()));
     ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
     EXPECT_EQ(Pref(Prefs::Level), 0);
     EXPECT_EQ(Pref(Prefs::CompletedLevels), 1);
@@ -243,13 +225,6 @@ TEST_F(BannerTapTest, WithABotPlayingTapsLeaveTheGameAlone) {
     EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge);
     EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Merge);
     EXPECT_FALSE(Label("StartText")->gameObject().activeInHierarchy());
-
-    UIManager::Instance->Loose();
-    Runtime::StepFrames(30);
-    TapMiddle();
-    Runtime::StepFrames(5);
-    EXPECT_EQ(GameManager::CurrentLevel.get(), &level) << "no restart";
-    EXPECT_TRUE(Showing(UIManager::Instance->deathUI));
 }
 
 }  // namespace

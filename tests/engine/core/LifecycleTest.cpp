@@ -75,6 +75,38 @@ TEST_F(LifecycleTest, ParentDeactivationDisablesChildren) {
     EXPECT_EQ(journal.size(), 1u);  // no Start or Update while inactive
 }
 
+// Only overrides the late hook; its Update and FixedUpdate are the base ones.
+class LateOnly final : public Component {
+public:
+    std::string tagName;
+    void LateUpdate() override { journal.push_back(tagName + ".LateUpdate"); }
+};
+
+// Components whose hooks are the empty base ones leave the loops; the others keep their order,
+// also when they are added after the loops were trimmed.
+TEST_F(LifecycleTest, EmptyHooksLeaveTheLoopsWithoutDisturbingTheOthers) {
+    GameObject& o = Runtime::CreateObject("a");
+    AddProbe(o, "a");
+    o.AddComponent<LateOnly>().tagName = "late";
+    AddProbe(o, "b");
+    Runtime::Step(0.02f);
+    journal.clear();
+    Runtime::Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
+                                                 "late.LateUpdate"}));
+    AddProbe(o, "c");
+    o.AddComponent<LateOnly>().tagName = "late2";
+    journal.clear();
+    Runtime::Step(0.02f);
+    Runtime::Step(0.02f);
+    const std::vector<std::string> frame{"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate", "a.Update",
+                                         "b.Update",      "c.Update",      "late.LateUpdate", "late2.LateUpdate"};
+    std::vector<std::string> twice{"c.Start"};
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(journal, twice);
+}
+
 TEST_F(LifecycleTest, DestructionAtEndOfFrameEmptiesHandles) {
     GameObject& o = Runtime::CreateObject("a");
     GameObject& child = Runtime::CreateObject("child", &o.transform());

@@ -61,17 +61,17 @@ TEST_F(ButtonTest, NotInteractableButtonsIgnoreTapsButClickRunsListeners) {
 }
 
 TEST_F(ButtonTest, PressSquashesAndReleaseSpringsBackToTheRestScale) {
-    button->transform().localScale = {2, 2, 1};  // content's own scale is the rest
+    button->transform().SetLocalScale({2, 2, 1});  // content's own scale is the rest
     Input::PointerDown(Screen({0, 0}));
     Runtime::StepFrames(10);
-    const Vector3 held = button->transform().localScale;
+    const Vector3 held = button->transform().localScale();
     EXPECT_NEAR(held.x, 2 * button->pressedScale.x, 1e-3);
     EXPECT_NEAR(held.y, 2 * button->pressedScale.y, 1e-3);
     EXPECT_EQ(button->GetComponent<Image>()->tint(), button->pressedColor);
     Input::PointerUp(Screen({0, 0}));
     Runtime::StepFrames(30);
-    EXPECT_NEAR(button->transform().localScale.x, 2, 1e-3);
-    EXPECT_NEAR(button->transform().localScale.y, 2, 1e-3);
+    EXPECT_NEAR(button->transform().localScale().x, 2, 1e-3);
+    EXPECT_NEAR(button->transform().localScale().y, 2, 1e-3);
     EXPECT_EQ(button->GetComponent<Image>()->tint(), button->normalColor);
     EXPECT_EQ(clicks, 1);
 }
@@ -84,7 +84,7 @@ TEST_F(ButtonTest, ButtonHiddenMidPressComesBackAtRestAndDoesNotClick) {
     Runtime::StepFrames(2);
     button->gameObject().SetActive(true);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(button->transform().localScale, Vector3(1, 1, 1));
+    EXPECT_EQ(button->transform().localScale(), Vector3(1, 1, 1));
     EXPECT_FALSE(button->isPressed());
 }
 

@@ -132,3 +132,29 @@ TEST_F(UiTest, UnknownSpriteNameIsNullAndDrawsAPlainRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, FilledRoundedBarKeepsItsRoundEndAndCutsAtTheFill) {
+    Image& bar = UI::CreateImage("Bar", canvas->transform(), "pill");
+    bar.type = Image::Type::Filled;
+    bar.fillMethod = Image::FillMethod::Horizontal;
+    bar.rectTransform().sizeDelta = {800, 64};
+    bar.fillAmount = 0.5f;
+    UIMesh mesh = Populate(bar);
+    EXPECT_NEAR(Area(mesh), 800 * 64 * 0.5f, 1);
+    float maxX = -1e9f, minX = 1e9f;
+    for (const UIVertex& v : mesh.vertices) {
+        maxX = std::max(maxX, v.x);
+        minX = std::min(minX, v.x);
+    }
+    EXPECT_NEAR(minX, Screen({-400, 0}).x, 1e-3);
+    EXPECT_NEAR(maxX, Screen({0, 0}).x, 1e-3);
+    // The left end is the sprite's round corner piece, not a squeezed stretch of the whole pill.
+    const Sprite* pill = UIAtlas::Get("pill");
+    EXPECT_NEAR(mesh.vertices[2].u - mesh.vertices[0].u, pill->border.x / UIAtlas::kSize, 1e-6);
+    bar.fillAmount = 0;
+    EXPECT_TRUE(Populate(bar).vertices.empty());
+}
+
+}  // namespace

@@ -47,7 +47,7 @@ TEST_F(UiTest, ElementsThatCannotBeTouchedAreSkipped) {
     auto& g = group.gameObject().AddComponent<CanvasGroup>();
     g.blocksRaycasts = false;
     Image& closed = Box("ClosedWindow", {0, 0}, {400, 400});
-    closed.transform().localScale = {0, 0, 1};
+    closed.transform().SetLocalScale({0, 0, 1});
     Text& label = UI::CreateText("Label", canvas->transform(), "hello");
     label.rectTransform().sizeDelta = {400, 400};  // texts let touches through unless asked
     EXPECT_EQ(Names(UIRaycaster::RaycastAll(Screen({0, 0}))), (Names_t{"Under"}));
@@ -60,7 +60,7 @@ TEST_F(UiTest, ElementsThatCannotBeTouchedAreSkipped) {
 
 TEST_F(UiTest, RotatedElementIsHitWhereItIsDrawn) {
     Image& bar = Box("Bar", {0, 0}, {600, 40});
-    bar.transform().localRotation = Euler(0, 0, 90);
+    bar.transform().SetLocalRotation(Euler(0, 0, 90));
     EXPECT_TRUE(UIRaycaster::IsPointerOverUI(Screen({0, 250})));
     EXPECT_FALSE(UIRaycaster::IsPointerOverUI(Screen({250, 0})));
 }

@@ -56,12 +56,12 @@ TEST_F(UiTest, CanvasScalesByWidthFromTheReference) {
 
 TEST_F(UiTest, ScaleAndRotationActAroundThePivot) {
     Image& i = Box("Spun", {100, 0}, {200, 100});
-    i.transform().localScale = {0.5f, 0.5f, 1};
+    i.transform().SetLocalScale({0.5f, 0.5f, 1});
     EXPECT_NEAR(i.rectTransform().screenPosition().x, 721, 1e-3);
     auto c = i.rectTransform().GetWorldCorners();
     EXPECT_NEAR(c[2].x - c[0].x, 100, 1e-3);
-    i.transform().localScale = {1, 1, 1};
-    i.transform().localRotation = Euler(0, 0, 90);
+    i.transform().SetLocalScale({1, 1, 1});
+    i.transform().SetLocalRotation(Euler(0, 0, 90));
     c = i.rectTransform().GetWorldCorners();
     // A quarter turn: the 200-wide box stands 200 high around the same pivot.
     EXPECT_NEAR(std::fabs(c[2].y - c[0].y), 200, 1e-3);
@@ -70,13 +70,13 @@ TEST_F(UiTest, ScaleAndRotationActAroundThePivot) {
 
 TEST_F(UiTest, ScreenPositionRoundTripsThroughScaledParents) {
     Image& parent = Box("Parent", {-200, 300}, {400, 400});
-    parent.transform().localScale = {2, 2, 1};
+    parent.transform().SetLocalScale({2, 2, 1});
     Image& child = Box("Child", {10, 10}, {50, 50}, &parent.transform());
     child.rectTransform().SetScreenPosition({100, 200});
     EXPECT_NEAR(child.rectTransform().screenPosition().x, 100, 1e-2);
     EXPECT_NEAR(child.rectTransform().screenPosition().y, 200, 1e-2);
     // An element scaled to nothing has no local point for a screen point.
-    parent.transform().localScale = {0, 0, 1};
+    parent.transform().SetLocalScale({0, 0, 1});
     Vector2 local;
     EXPECT_FALSE(child.rectTransform().ScreenPointToLocal({100, 200}, local));
     EXPECT_FALSE(child.rectTransform().ContainsScreenPoint({100, 200}));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
-#include "engine/render/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/BastionMans.h"
@@ -33,8 +33,8 @@ protected:
         engine::GameObject& o = engine::Runtime::CreateObject("Stats");
         stats = &o.AddComponent<UIStats>();
         canvas = &o.AddComponent<FakeCanvas>();
-        angle = &engine::Runtime::CreateObject("Angle", &o.transform()).AddComponent<engine::TextLabel>();
-        force = &engine::Runtime::CreateObject("Force", &o.transform()).AddComponent<engine::TextLabel>();
+        angle = &engine::Runtime::CreateObject("Angle", &o.transform()).AddComponent<engine::Text>();
+        force = &engine::Runtime::CreateObject("Force", &o.transform()).AddComponent<engine::Text>();
         stats->statsCanvas = canvas;
         stats->angle = angle;
         stats->force = force;
@@ -43,8 +43,8 @@ protected:
     }
     UIStats* stats = nullptr;
     FakeCanvas* canvas = nullptr;
-    engine::TextLabel* angle = nullptr;
-    engine::TextLabel* force = nullptr;
+    engine::Text* angle = nullptr;
+    engine::Text* force = nullptr;
 };
 
 TEST_F(ReadoutTest, StartsAtNinetyDegreesAndNoPull) {

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Canvas.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/BastionMans.h"
@@ -141,6 +142,7 @@ TEST_F(CastleTest, MoveHorsePointRidesOnTheGroundToThePoint) {
 TEST_F(CastleTest, MainCanvasHidesTheUIWithoutStoppingIt) {
     SetUpCastle();
     engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+    auto& drawn = canvas.AddComponent<engine::Canvas>();
     UIManager& ui = canvas.AddComponent<UIManager>();
     engine::GameObject& window = engine::Runtime::CreateObject("Window", &canvas.transform());
     engine::TextLabel& label = window.AddComponent<engine::TextLabel>();
@@ -148,10 +150,12 @@ TEST_F(CastleTest, MainCanvasHidesTheUIWithoutStoppingIt) {
     ui.StartObject();  // publishes the instance, as the canvas's Initer does
 
     castle->MainCanvasActive(false);
+    EXPECT_FALSE(drawn.enabled());
     EXPECT_FALSE(label.enabled());
     EXPECT_TRUE(ui.isActiveAndEnabled());
     EXPECT_FALSE(window.activeSelf());  // windows keep their own state
     castle->MainCanvasActive(true);
+    EXPECT_TRUE(drawn.enabled());
     EXPECT_TRUE(label.enabled());
     EXPECT_FALSE(window.activeSelf());
 }

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+// The merge panel's actions: buy an archer (coins, else a rewarded ad), start the battle, switch
+// the projectile in battle, save the board.
+class UIButtons final : public engine::Component {
+public:
+    engine::Handle<engine::Component> buyButton;  // switched off while a purchase ad is on screen
+    bool reciveAd = false;
+
+    void BuyUnit();
+    void StartGame();
+    void ChangeSelection(int i);
+    void SaveUnits();
+
+private:
+    engine::Coroutine StageAfterFrame();
+};
