@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/Bastion.h"
@@ -16,6 +17,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/NonAllocString.h"
 #include "game/flow/UIAnimate.h"
+#include "game/flow/WindowAnimations.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AnalyticsManager.h"
@@ -52,7 +54,7 @@ void UIManager::StartObject() {
     if (cheatButton) cheatButton->SetActive(GameManager::GameData && GameManager::GameData->devBuild);
     if (LevelManager* level = GameManager::CurrentLevel.get()) {
         const bool locked = AnalyticsManager::Instance && AnalyticsManager::Instance->_lockUI;
-            if (Bastion* player = level->Player()) player->Locker(locked);
+        if (Bastion* player = level->Player()) player->Locker(locked);
         if (lockerUI) lockerUI->gameObject().SetActive(locked);
     }
 }
@@ -75,7 +77,10 @@ void UIManager::DisableLocker() {
 void UIManager::OpenOptions() {
     AnalyticsManager* services = AnalyticsManager::Instance.get();
     if (!services || !services->privacyWindow) return;
-    services->privacyWindow->SetActive(true);
+    if (auto* window = services->privacyWindow->GetComponent<WindowAnimations>())
+        window->ShowWindow();
+    else
+        services->privacyWindow->SetActive(true);
 }
 
 void UIManager::Win() {
@@ -152,7 +157,9 @@ void UIManager::OnNextButtonCalculations() {
 }
 
 void UIManager::NextAds(engine::Button* btn) {
-    if (RateUsWindow* rate = RateUsWindow::Instance.get()) {
+    // A prompt with no window to show would hold the player on an invisible window.
+    RateUsWindow* rate = RateUsWindow::Instance.get();
+    if (rate && rate->windowAnimation) {
         engine::Handle<engine::Button> next = nextBtn;
         // Shown: the player presses the next button again once the window is closed.
         if (rate->ShowRateUsWindow([next] {

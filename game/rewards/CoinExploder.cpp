@@ -46,6 +46,7 @@ void CoinExploder::ShowCount(int32_t amount) {
 }
 
 engine::Coroutine CoinExploder::CreateExpodion() {
+    counted = false;
     for (int32_t i = 0; i < count && coinTemplate; ++i) {
         engine::GameObject& made = engine::Instantiate(*coinTemplate, &transform());
         made.SetActive(false);
@@ -95,12 +96,15 @@ engine::Coroutine CoinExploder::Wait() {
     }
     co_await engine::WaitForSeconds(2.0f);
     if (coin) PulseCoins(coin->transform());
+    counted = true;
     ShowCount(Reward() + startMoney);
 }
 
 engine::Coroutine CoinExploder::ArriveAfter(float seconds) {
     co_await engine::WaitForSeconds(seconds);
     if (coin) PulseCoins(coin->transform());
+    // A coin landing with the final count (a flight of the full 2 s) must not undo it.
+    if (counted) co_return;
     coinsCount += ArrivalStep(RewardFloat(), count);
     ShowCount(coinsCount);
 }

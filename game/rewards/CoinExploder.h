@@ -42,6 +42,8 @@ private:
     engine::Coroutine ArriveAfter(float seconds);
     engine::Coroutine RemoveAfter(float seconds, engine::Handle<engine::RectTransform> c);
     void ShowCount(int32_t amount);
+
+    bool counted = false;  // the burst's final balance is shown
 };
 
 // The win window's animation calls Explode when the burst should start.

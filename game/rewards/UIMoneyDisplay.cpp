@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/NonAllocString.h"
+#include "game/merge/Merger.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -106,6 +107,7 @@ void UIMoneyDisplay::Awake() {
 }
 
 void UIMoneyDisplay::StartObject() {
+    if (Merger* board = Merger::Instance.get()) board->OnByUnit.Add(engine::Bind(this, &UIMoneyDisplay::UpdateText));
     LevelManager* level = GameManager::CurrentLevel.get();
     if (!level) return;
     if (Bastion* enemy = level->Enemy())

@@ -17,6 +17,7 @@ namespace {
 class UIManagerTest : public ::testing::Test {
 protected:
     void Load(int levels, int level, nlohmann::json levelData = {{"rewardCoins", 25}}) {
+        game.reset();  // one game at a time
         game = TestGame::Fresh();
         for (int i = 0; i < levels; ++i) game->AddLevel("L" + std::to_string(i), levelData);
         game->Saves().SetPref(Prefs::Level, PrefValue(level));
@@ -106,6 +107,30 @@ TEST_F(UIManagerTest, TutorialLevelKeepsTheIndexAndRecordsTheTutorial) {
     EXPECT_EQ(game->Saves().GetPref(Prefs::TutorialLevelName).AsString(), "");
     EXPECT_EQ(game->Saves().GetPref(Prefs::EndedTutorial).AsString(), "{\"list\":[\"BombTutorial\"]}");
     GameManager::isTutorial = false;
+}
+
+TEST_F(UIManagerTest, CheatButtonShowsInDeveloperBuildsOnly) {
+    for (const bool dev : {false, true}) {
+        Load(2, 0);
+        GameManager::GameData->devBuild = dev;
+        ui->cheatButton = &engine::UI::CreateElement("Cheat", ui->transform());
+        ui->StartObject();
+        EXPECT_EQ(ui->cheatButton->activeSelf(), dev);
+    }
+}
+
+// A loss after the win window showed, or a second loss, settles nothing more.
+TEST_F(UIManagerTest, LossWhileAWindowShowsOnlyHalvesTheReward) {
+    Load(3, 0);
+    engine::GameObject& lose = engine::UI::CreateElement("Lose", ui->transform());
+    ui->deathUI = &lose;
+    lose.SetActive(false);
+    ui->Loose();
+    ASSERT_TRUE(lose.activeSelf());
+    const size_t ends = game->metrics->Named("level_finish").size();
+    ui->Loose();
+    EXPECT_EQ(game->metrics->Named("level_finish").size(), ends);
+    EXPECT_FLOAT_EQ(GameManager::CurrentLevel->multiply, 0.5f);
 }
 
 }  // namespace
