@@ -14,7 +14,7 @@ bool ToInt(const char* s, long& out) {
 const char* Options::Usage() {
     return "usage: volley [--headless] [--frames N] [--seed S] [--data-dir D] [--save-backend prefs|json]\n"
            "              [--platform editor|android|ios|other] [--autoplay N] [--screenshot FILE]\n"
-           "              [--language en|ru|uk] [--report] [--level N]\n";
+           "              [--language en|ru|uk] [--report] [--level N] [--assets DIR] [--check-assets]\n";
 }
 
 std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
@@ -28,6 +28,8 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
         long n = 0;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--check-assets") {
+            o.checkAssets = true;
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--level") {
@@ -41,7 +43,7 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             if (a == "--seed") o.seed = static_cast<unsigned>(n);
             if (a == "--autoplay") o.autoplay = static_cast<int>(n);
         } else if (a == "--data-dir" || a == "--save-backend" || a == "--platform" || a == "--screenshot" ||
-                   a == "--language") {
+                   a == "--language" || a == "--assets") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -56,6 +58,7 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             }
             if (a == "--screenshot") o.screenshot = v;
             if (a == "--language") o.language = v;
+            if (a == "--assets") o.assets = v;
         } else if (a == "--help" || a == "-h") {
             return std::string();
         } else {

@@ -13,8 +13,10 @@ struct Options {
     int autoplay = 0;
     int level = 0;  // 1-based level to start at, as the level text shows; 0 keeps the saved one
     std::string screenshot;
-    bool report = false;  // summarise analytics.jsonl of the data folder and exit
-    std::string language;  // a language code that stands in for the device's ("ru", "uk", "en")
+    bool report = false;       // summarise analytics.jsonl of the data folder and exit
+    std::string language;      // a language code that stands in for the device's ("ru", "uk", "en")
+    std::string assets;        // the asset folder; empty: beside the installed binary, else the source tree's
+    bool checkAssets = false;  // check every asset, print each problem, exit
 
     // Nothing on success, else the message to print before exiting with status 2.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);

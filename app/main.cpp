@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
@@ -61,7 +63,11 @@ private:
 
 void Shutdown() {
     engine::Runtime::SendApplicationQuit();
+    engine::FinishBackgroundWrites();
     engine::SceneManager::Clear();  // no background load may outlive main
+    // The scene goes down with its objects and the timed sequences still waiting in it.
+    engine::Runtime::Reset();
+    engine::FinishBackgroundWrites();
 }
 
 // `--level N`: once the game scene stands, the saved level becomes N and the level restarts.
@@ -181,8 +187,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s%s%s", problem->c_str(), problem->empty() ? "" : "\n", Options::Usage());
         return problem->empty() ? 0 : 2;
     }
+    if (!o.assets.empty()) engine::Resources::SetRoot(o.assets);
+    if (o.checkAssets) {
+        engine::Log::SetQuiet(true);
+        content::RegisterAll();
+        const std::vector<std::string> problems = content::CheckAssets();
+        for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+        std::printf("assets %s: %zu problem%s\n", engine::Resources::Root().c_str(), problems.size(),
+                    problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (o.report) return RunReport();
+    // The game cannot run on a configuration it cannot read: say why and stop before a window opens.
+    if (const std::vector<std::string> problems = GameDataLoader::CheckConfiguration(); !problems.empty()) {
+        for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        return 2;
+    }
     GameDataLoader::saveBackendOverride = o.saveBackend;
     engine::Application::platform = o.platform;
     if (!o.language.empty()) {

@@ -33,16 +33,21 @@ void BuildLoadingScene() {
     BuildLoadingCanvas(engine::Runtime::CreateObject("Loader").AddComponent<LoaderManager>());
 }
 
+}  // namespace
+
 // Templates and the configuration, read from disk once; the first load does it in the
 // background while the loading scene runs.
 void EnsureGameAssets() {
     if (engine::Templates::Find("Player")) return;
     RegisterLevelTemplates();
     RegisterBattleTemplates();
+    RegisterMetaTemplates();
     // Last, so its "Canvas" (banners and aim readout) is the one the game spawns.
     RegisterPlayerAndCanvas();
     GameDataObject::GetData(true);
 }
+
+namespace {
 
 void BuildGameScene() {
     EnsureGameAssets();

@@ -1,14 +1,73 @@
 #include "content/MetaObjects.h"
 
+#include "content/Look.h"
+#include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/battle/Arrowman.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Initer.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/missions/DailyMissions.h"
+#include "game/rewards/BaloonKey.h"
+#include "game/rewards/KeyGenerator.h"
+#include "game/rewards/UIKeyCounter.h"
 #include "game/services/InternetCheker.h"
 #include "game/services/RateUsWindow.h"
 
 namespace content {
+
+namespace {
+
+using engine::PrimitiveType;
+using engine::Vector3;
+
+constexpr engine::Color kKeyBalloon{0.98f, 0.84f, 0.22f, 1};
+constexpr engine::Color kString{0.92f, 0.92f, 0.88f, 1};
+
+engine::GameObject& BuildKeyBalloon(const engine::Template&) {
+    engine::GameObject& root = engine::Runtime::CreateObject("KeyBalloon");
+    auto& balloon = root.AddComponent<BaloonKey>();
+    auto& trigger = root.AddComponent<engine::SphereCollider>();
+    trigger.isTrigger = true;
+    trigger.center = {0, 0.6f, 0};
+    trigger.radius = 1.4f;
+    balloon.collider = &trigger;
+
+    engine::GameObject& envelope = Shape("Baloon", root.transform(), PrimitiveType::Sphere, {0, 1.6f, 0},
+                                         {1.3f, 1.5f, 1.3f}, kKeyBalloon);
+    balloon.baloon = &envelope.transform();
+    Shape("String", envelope.transform(), PrimitiveType::Cylinder, {0, -0.75f, 0}, {0.02f, 0.6f, 0.02f}, kString);
+
+    // A chunky golden key: ring, shaft and two teeth.
+    engine::GameObject& key = engine::Runtime::CreateObject("Key", &root.transform());
+    key.transform().SetLocalScale(Vector3(0.05f));
+    Shape("Ring", key.transform(), PrimitiveType::Cylinder, {0, 6, 0}, {6, 1.5f, 6}, Palette::Gold)
+        .transform()
+        .SetLocalEulerAngles({90, 0, 0});
+    Shape("Shaft", key.transform(), PrimitiveType::Cube, {0, 0, 0}, {1.6f, 9, 1.5f}, Palette::Gold);
+    Shape("Tooth", key.transform(), PrimitiveType::Cube, {1.8f, -3.5f, 0}, {2.2f, 1.4f, 1.5f}, Palette::Gold);
+    Shape("Tooth2", key.transform(), PrimitiveType::Cube, {1.6f, -1.6f, 0}, {1.8f, 1.2f, 1.5f}, Palette::Gold);
+    balloon.key = &key.transform();
+
+    // What the player's volley aims at.
+    engine::GameObject& target = engine::Runtime::CreateObject("Target", &root.transform());
+    target.transform().SetLocalPosition({0, 0.8f, 0});
+    target.AddComponent<Arrowman>();
+    return root;
+}
+
+// Where a key may hang: over the middle of the field, inside the player's usual arcs.
+const Vector3 kKeyPoints[] = {{9, 8.5f, 0}, {12, 10, 0}, {15, 10.5f, 0}, {11, 12, 0}, {17, 9, 0}};
+
+}  // namespace
+
+void RegisterMetaTemplates() {
+    if (engine::Templates::Find("KeyBalloon")) return;
+    engine::Templates::Register({"KeyBalloon", {}, BuildKeyBalloon});
+}
 
 void BuildMetaObjects() {
     engine::GameObject& meta = engine::Runtime::CreateObject("Meta");
@@ -29,6 +88,32 @@ void BuildMetaObjects() {
 
     engine::GameObject& net = engine::Runtime::CreateObject("InternetCheker", &meta.transform());
     initer.startables.push_back(&net.AddComponent<InternetCheker>());
+
+    engine::GameObject& keys = engine::Runtime::CreateObject("KeyGenerator", &meta.transform());
+    auto& generator = keys.AddComponent<KeyGenerator>();
+    engine::GameObject& points = engine::Runtime::CreateObject("[ KeysPoints ]", &keys.transform());
+    for (size_t i = 0; i < std::size(kKeyPoints); ++i) {
+        engine::GameObject& p = engine::Runtime::CreateObject("Point " + std::to_string(i), &points.transform());
+        p.transform().SetLocalPosition(kKeyPoints[i]);
+        generator.points.push_back(&p.transform());
+    }
+
+    // The three slots sit in the top right corner of the screen, in pixels.
+    engine::GameObject& counterRoot = engine::Runtime::CreateObject("KeyCounter", &meta.transform());
+    engine::GameObject& counterObject = engine::Runtime::CreateObject("Keys", &counterRoot.transform());
+    auto& counter = counterObject.AddComponent<UIKeyCounter>();
+    for (int i = 0; i < 3; ++i) {
+        KeyUI slot;
+        engine::GameObject& marker = engine::Runtime::CreateObject("Slot " + std::to_string(i), &counterObject.transform());
+        marker.transform().SetPosition({static_cast<float>(engine::Screen::width) * (0.74f + 0.08f * static_cast<float>(i)),
+                                        static_cast<float>(engine::Screen::height) * 0.93f, 0});
+        engine::GameObject& icon = engine::Runtime::CreateObject("Key", &marker.transform());
+        icon.SetActive(false);
+        slot.forward = &marker;
+        slot.backward = &icon;
+        counter.keys.push_back(slot);
+    }
+    initer.startables.push_back(&counter);
 
     RateUsWindow::LoadSettings();
     engine::Runtime::CreateObject("RateUsWindow", &meta.transform()).AddComponent<RateUsWindow>();

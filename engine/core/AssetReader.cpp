@@ -1,5 +1,8 @@
 #include "engine/core/AssetReader.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -8,6 +11,18 @@ namespace {
 const nlohmann::json& EmptyObject() {
     static const nlohmann::json empty = nlohmann::json::object();
     return empty;
+}
+
+// A number a 32-bit float holds without turning infinite.
+bool FitsFloat(const nlohmann::json& v) {
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool FitsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    const std::int64_t i = v.get<std::int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
 }
 }  // namespace
 
@@ -43,6 +58,10 @@ float AssetReader::Float(const std::string& field, float fallback) const {
         Error(field, "must be a number");
         return fallback;
     }
+    if (!FitsFloat(*v)) {
+        Error(field, "is out of range");
+        return fallback;
+    }
     return v->get<float>();
 }
 
@@ -51,6 +70,10 @@ int AssetReader::Int(const std::string& field, int fallback) const {
     if (!v) return fallback;
     if (!v->is_number_integer()) {
         Error(field, "must be an integer");
+        return fallback;
+    }
+    if (!FitsInt(*v)) {
+        Error(field, "is out of range");
         return fallback;
     }
     return v->get<int>();
@@ -87,6 +110,10 @@ std::vector<float> AssetReader::Floats(const std::string& field) const {
     for (const auto& x : *v) {
         if (!x.is_number()) {
             Error(field, "must be an array of numbers");
+            return {};
+        }
+        if (!FitsFloat(x)) {
+            Error(field, "is out of range");
             return {};
         }
         out.push_back(x.get<float>());

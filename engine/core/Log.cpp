@@ -1,12 +1,15 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
 namespace {
 LogCapture* activeCapture = nullptr;
 bool quietInfo = false;
+// The save writer logs from its own thread.
+std::mutex guard;
 }  // namespace
 
 void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
@@ -15,6 +18,7 @@ void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
 void Log::SetQuiet(bool quiet) { quietInfo = quiet; }
 
 void Log::Write(LogLevel level, const std::string& text) {
+    const std::lock_guard<std::mutex> lock(guard);
     if (activeCapture) {
         activeCapture->lines.push_back({level, text});
         return;
@@ -24,8 +28,15 @@ void Log::Write(LogLevel level, const std::string& text) {
     std::fprintf(stderr, "[%s] %s\n", names[static_cast<int>(level)], text.c_str());
 }
 
-LogCapture::LogCapture() : previous(activeCapture) { activeCapture = this; }
-LogCapture::~LogCapture() { activeCapture = previous; }
+LogCapture::LogCapture() {
+    const std::lock_guard<std::mutex> lock(guard);
+    previous = activeCapture;
+    activeCapture = this;
+}
+LogCapture::~LogCapture() {
+    const std::lock_guard<std::mutex> lock(guard);
+    activeCapture = previous;
+}
 
 bool LogCapture::Contains(LogLevel level, const std::string& text) const { return Count(level, text) > 0; }
 

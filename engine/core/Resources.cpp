@@ -1,6 +1,10 @@
 #include "engine/core/Resources.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,9 +14,55 @@
 namespace engine {
 
 namespace {
+
+// An installed build keeps its assets in <prefix>/share/volley beside <prefix>/bin/volley.
+std::string InstalledFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path shared = exe.parent_path().parent_path() / "share" / "volley";
+    return std::filesystem::exists(shared / "GameData.json", ec) ? shared.string() : std::string();
+}
+
 std::string& RootFolder() {
-    static std::string root = VOLLEY_ASSETS_DIR;
+    static std::string root = [] {
+        std::string installed = InstalledFolder();
+        return installed.empty() ? std::string(VOLLEY_ASSETS_DIR) : installed;
+    }();
     return root;
+}
+
+// Only the failure's place matters here: every event is accepted, the error is remembered.
+class Locator final : public nlohmann::json::json_sax_t {
+public:
+    size_t position = 0;
+    std::string message;
+    bool overflow = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& ex) override {
+        position = at;
+        message = ex.what();
+        overflow = ex.id == 406;
+        return false;
+    }
+};
+
+// The library's message without its "[json.exception.…] " prefix.
+std::string Plain(const std::string& what) {
+    const size_t close = what.find("] ");
+    return what.rfind("[json.exception.", 0) == 0 && close != std::string::npos ? what.substr(close + 2) : what;
 }
 
 std::optional<nlohmann::json> ParseFile(const std::filesystem::path& path) {
@@ -20,14 +70,44 @@ std::optional<nlohmann::json> ParseFile(const std::filesystem::path& path) {
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("asset " + path.string() + " is not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    std::string problem;
+    auto json = Resources::Parse(text.str(), problem);
+    if (!json) Log::Error(path.string() + ": " + problem);
+    return json;
 }
+
 }  // namespace
+
+std::optional<nlohmann::json> Resources::Parse(const std::string& text, std::string& problem) {
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_discarded()) return json;
+    Locator locator;
+    nlohmann::json::sax_parse(text, &locator, nlohmann::json::input_format_t::json, false);
+    size_t at = std::min(locator.position, text.size());
+    // A number too big is reported where it ends: its place is where it starts.
+    if (locator.overflow) {
+        auto numberChar = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("+-.eE", c)); };
+        while (at > 0 && !numberChar(text[at - 1])) --at;
+        while (at > 0 && numberChar(text[at - 1])) --at;
+        ++at;
+    }
+    // The library counts the character it failed on; line and column are 1-based.
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::string what = Plain(locator.message);
+    // Parse errors name their own place; other failures (a number out of range) get ours.
+    if (what.find("at line ") == std::string::npos)
+        what = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    problem = "not valid JSON: " + (what.empty() ? std::string("unreadable") : what);
+    return std::nullopt;
+}
 
 void Resources::SetRoot(const std::string& folder) { RootFolder() = folder; }
 const std::string& Resources::Root() { return RootFolder(); }

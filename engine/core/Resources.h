@@ -12,6 +12,7 @@ namespace engine {
 class Resources final {
 public:
     static void SetRoot(const std::string& folder);
+    // The folder set last; else share/volley beside an installed executable; else the source tree's.
     static const std::string& Root();
     static std::string PathOf(const std::string& name);  // <root>/<name>.json
     static bool Exists(const std::string& name);
@@ -19,6 +20,10 @@ public:
     static std::optional<nlohmann::json> Load(const std::string& name);
     // Every asset of a folder, by asset name (the file name without .json), sorted by name.
     static std::vector<std::pair<std::string, nlohmann::json>> LoadAll(const std::string& folder);
+
+    // Text parsed as JSON; on failure nothing, and problem says what and where (line and column).
+    // Never throws, whatever the text (numbers out of range included).
+    static std::optional<nlohmann::json> Parse(const std::string& text, std::string& problem);
 };
 
 }  // namespace engine

@@ -32,6 +32,12 @@ const Template* Templates::Find(const std::string& name) {
 
 void Templates::Clear() { Registry().clear(); }
 
+std::vector<std::string> Templates::Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : Registry()) names.push_back(entry.first);
+    return names;
+}
+
 GameObject& Instantiate(const Template& t, Transform* parent) {
     Runtime::BeginBuild();
     GameObject& root = t.build(t);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -20,6 +21,7 @@ public:
     static const Template& Register(Template t);  // replaces one of the same name
     static const Template* Find(const std::string& name);
     static void Clear();
+    static std::vector<std::string> Names();  // sorted
 };
 
 // Builds the template's tree; its Awake calls run once the whole tree exists.

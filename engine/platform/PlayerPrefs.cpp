@@ -1,11 +1,15 @@
 #include "engine/platform/PlayerPrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -73,9 +77,11 @@ bool Exec(Database& d, const char* sql, OpenError& error) {
 }
 
 // Reads the whole file once: a damaged page shows up here rather than in the middle of play.
-bool QuickCheck(Database& d, OpenError& error) {
+// The full check also compares the key index with the rows: a file cut short can keep every
+// page readable while the index has lost keys, and a write would then add a second row.
+bool IntegrityCheck(Database& d, OpenError& error) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(d.db, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(d.db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
     if (rc != SQLITE_OK) return Fail(d, rc, error);
     rc = sqlite3_step(st);
     bool ok = false;
@@ -100,7 +106,7 @@ std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
     }
     sqlite3_busy_timeout(d->db, 1000);
     // Checked before anything is written, so a file that is moved aside stays as it was found.
-    if (!QuickCheck(*d, error) ||
+    if (!IntegrityCheck(*d, error) ||
         !Exec(*d, "CREATE TABLE IF NOT EXISTS prefs(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)",
               error))
         return nullptr;
@@ -119,6 +125,27 @@ std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
     return d;
 }
 
+// SQLite files are whole pages; anything else was cut short or grown by something else.
+std::optional<std::string> SizeProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return std::nullopt;
+    if (static_cast<unsigned long long>(st.st_size) > kMaxPlayerFileBytes)
+        return std::to_string(st.st_size) + " bytes, far more than any preferences";
+    unsigned char header[18] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof header)) return "shorter than its header";
+    // Bytes 16-17: the page size, big-endian; 1 stands for 65536.
+    const unsigned raw = (static_cast<unsigned>(header[16]) << 8) | header[17];
+    const unsigned long long page = raw == 1 ? 65536 : raw;
+    if (page < 512 || (page & (page - 1)) != 0) return std::nullopt;  // not a database: the check says so
+    if (static_cast<unsigned long long>(st.st_size) % page != 0)
+        return "cut short (" + std::to_string(st.st_size) + " bytes is not a whole number of pages)";
+    return std::nullopt;
+}
+
 // Keeps the damaged file (and its journal) for inspection under a name nothing opens.
 void MoveAside(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -127,18 +154,82 @@ void MoveAside(const std::string& path) {
     }
 }
 
+// The rows of the damaged file that still read, in the order they were first written; a key
+// found twice (an index that lost it) keeps its first row, the one written before the damage.
+int CarryOver(const std::string& brokenPath, Database& into) {
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(brokenPath.c_str(), &old, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(old);
+        return 0;
+    }
+    // The damaged file stays as it was found: closing must not fold its journal in.
+    sqlite3_db_config(old, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_stmt* rows = nullptr;
+    int carried = 0;
+    if (sqlite3_prepare_v2(old, "SELECT k, t, v FROM prefs NOT INDEXED ORDER BY rowid", -1, &rows, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_exec(into.db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* exists = into.statements[Exists];
+        sqlite3_stmt* upsert = into.statements[Upsert];
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            if (sqlite3_column_type(rows, 0) != SQLITE_TEXT || sqlite3_column_type(rows, 1) != SQLITE_INTEGER) continue;
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+            const int keyBytes = sqlite3_column_bytes(rows, 0);
+            const sqlite3_int64 type = sqlite3_column_int64(rows, 1);
+            const int storage = sqlite3_column_type(rows, 2);
+            const bool fits = (type == static_cast<int>(ValueType::Int) && storage == SQLITE_INTEGER) ||
+                              (type == static_cast<int>(ValueType::Float) &&
+                               (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) ||
+                              (type == static_cast<int>(ValueType::String) && storage == SQLITE_TEXT);
+            if (!key || !fits) continue;
+            sqlite3_bind_text(exists, 1, key, keyBytes, SQLITE_TRANSIENT);
+            const bool seen = sqlite3_step(exists) == SQLITE_ROW;
+            sqlite3_reset(exists);
+            sqlite3_clear_bindings(exists);
+            if (seen) continue;
+            sqlite3_bind_text(upsert, 1, key, keyBytes, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(upsert, 2, type);
+            sqlite3_bind_value(upsert, 3, sqlite3_column_value(rows, 2));
+            if (sqlite3_step(upsert) == SQLITE_DONE) ++carried;
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
+        }
+        sqlite3_exec(into.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(old);
+    return carried;
+}
+
+// A damaged file goes aside and a fresh one takes its place with what could still be read.
+std::unique_ptr<Database> Replace(const std::string& path, const std::string& why, bool salvage, OpenError& error) {
+    const std::string broken = path + ".broken";
+    MoveAside(path);
+    auto fresh = TryOpen(path, error);
+    if (!fresh) return nullptr;
+    const int carried = salvage ? CarryOver(broken, *fresh) : 0;
+    Log::Error("Preference store \"" + path + "\" is damaged (" + why + "); moved to \"" + broken +
+               "\", starting a fresh one with the " + std::to_string(carried) + " entries that could be read");
+    return fresh;
+}
+
 Database* Current() {
     if (current) return current.get();
     const std::string path = DefaultPath();
     OpenError error;
-    current = TryOpen(path, error);
-    if (current) return current.get();
-    if (error.damaged) {
-        Log::Error("Preference store \"" + path + "\" is damaged (" + error.text + "); moved to \"" + path +
-                   ".broken\", starting a fresh one");
-        MoveAside(path);
+    if (const std::optional<std::string> problem = SizeProblem(path)) {
+        struct stat st {};
+        const bool huge = ::stat(path.c_str(), &st) == 0 &&
+                          static_cast<unsigned long long>(st.st_size) > kMaxPlayerFileBytes;
+        current = Replace(path, *problem, !huge, error);
+        if (current) return current.get();
+    } else {
         current = TryOpen(path, error);
         if (current) return current.get();
+        if (error.damaged) {
+            current = Replace(path, error.text, true, error);
+            if (current) return current.get();
+        }
     }
     Log::Error("Preference store \"" + path + "\" cannot be opened (" + error.text +
                "); preferences will not outlive this run");
@@ -172,10 +263,14 @@ bool Run(Statement which, const std::string& key, Bind&& bind, Read&& read) {
             Log::Error("Preference store \"" + path + "\": " + message + " (key \"" + key + "\")");
             return false;
         }
-        Log::Error("Preference store \"" + path + "\" is damaged (" + message + "); moved to \"" + path +
-                   ".broken\", starting a fresh one");
         current.reset();
-        MoveAside(path);
+        OpenError error;
+        current = Replace(path, message, true, error);
+        if (!current) {
+            Log::Error("Preference store \"" + path + "\" cannot be opened (" + error.text +
+                       "); preferences will not outlive this run");
+            current = TryOpen(":memory:", error);
+        }
     }
     return false;
 }

@@ -19,6 +19,7 @@
 #include "game/battle/BastionMans.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/rewards/BaloonKey.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/VibrationsManager.h"
 
@@ -97,10 +98,19 @@ void Arrow::UpdateObject() {
 }
 
 void Arrow::OnTriggerEnter(engine::Collider& other) {
-    if (other.isTrigger || !actived) return;
+    if (!actived) return;
+    // A key balloon ends no flight: the player's projectiles collect the key, the enemy's pass.
+    if (BaloonKey* keyBalloon = other.GetComponentInParent<BaloonKey>(true)) {
+        LevelManager* level = Level();
+        BastionMans* enemyCrew = level ? CrewOf(level->Enemy()) : nullptr;
+        if (enemyCrew && sender && sender->GetMans() == enemyCrew)
+            ParentUnpack();
+        else
+            keyBalloon->Execute();
+        return;
+    }
+    if (other.isTrigger) return;
     engine::GameObject& hit = other.gameObject();
-    // Key balloons (BaloonKey) are not part of this game yet; with them, a touch collects the
-    // key for the player's projectiles and the flight goes on.
 
     engine::GameObject& holder = engine::Runtime::CreateObject("HitHolder", &hit.transform());
     holder.transform().SetPosition(transform().position());

@@ -19,6 +19,7 @@
 #include "game/battle/SelectedBullet.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -65,9 +66,10 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
             if (man && (!front || man->transform().localPosition().x < front->transform().localPosition().x))
                 front = man.get();
         if (front) nearMan = &front->transform();
+    } else if (KeyGenerator::Instance) {
+        // A hanging key balloon is one more target of the player's volley.
+        if (Arrowman* keyTarget = KeyGenerator::Instance->HangingKey()) targets->push_back(keyTarget);
     }
-    // Key balloons (KeyGenerator) are not part of this game yet; with one on the field its archer
-    // would join `targets` here, so the player's volley could aim at it.
 
     arrow = nullptr;
     if (const BulletSelector* selector = GetComponent<BulletSelector>();

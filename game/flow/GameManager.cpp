@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Camera.h"
 #include "game/battle/BombAdder.h"
 #include "game/flow/LevelManager.h"
@@ -181,13 +182,16 @@ void GameManager::NextLevel() {
     engine::SceneManager::LoadScene(gameScene);
 }
 
+// The system may end a paused or quitting game at once, so the save must be on disk first.
 void GameManager::OnApplicationPause(bool paused) {
     if (!paused) return;
     if (AbstractSavesDataObject* saves = Saves()) saves->Save();
+    engine::FinishBackgroundWrites();
 }
 
 void GameManager::OnApplicationQuit() {
     if (AbstractSavesDataObject* saves = Saves()) saves->Save();
+    engine::FinishBackgroundWrites();
 }
 
 std::string GameManager::ToJson(const CompletedTutors& tutors) {

@@ -19,6 +19,7 @@
 #include "game/flow/UIAnimate.h"
 #include "game/flow/WindowAnimations.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/rewards/UIKeyCounter.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/RateUsWindow.h"
@@ -175,7 +176,18 @@ void UIManager::NextLevel() {
     if (!OpenChests()) GameManager::NextLevel();
 }
 
-bool UIManager::OpenChests() { return false; }
+bool UIManager::OpenChests() {
+    UIKeyCounter* counter = UIKeyCounter::Instance.get();
+    AbstractSavesDataObject* saves = GameManager::GameData ? GameManager::GameData->main.saves : nullptr;
+    if (!counter || !saves) return false;
+    if (counter->isKeyAdded) saves->AddToPref(Prefs::KeysCount, PrefValue(1));
+    if (saves->GetPref(Prefs::KeysCount).AsInt() <= 2) return false;
+    // Without a chest screen in the scene the keys wait for the next level that has one.
+    if (!chestWindow) return false;
+    counter->isKeyAdded = false;
+    chestWindow->SetActive(true);
+    return true;
+}
 
 void UIManager::Restart() {
     if (AbstractSavesDataObject* saves = Saves()) saves->AddToPref(Prefs::Points, PrefValue(Reward()));

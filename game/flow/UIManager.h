@@ -28,7 +28,7 @@ public:
     engine::Handle<engine::GameObject> cheatButton;
     engine::Handle<engine::Button> nextBtn;
     engine::Handle<engine::RectTransform> lockerUI;
-    engine::Handle<engine::GameObject> chestWindow;
+    engine::Handle<engine::GameObject> chestWindow;  // the key chest screen
     Template::Tweaks::Event<> OnEnd;
     bool winStarted = false;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/AssetReader.h"
 #include "game/save/GameDataObject.h"
@@ -16,5 +17,9 @@ public:
     static GameDataObject* FromJson(const std::string& assetName, const engine::AssetReader& asset);
     static GameDataObject* MakeDefault();
     static AbstractSavesDataObject* Store(const std::string& backend);  // null for an unknown name
+    // The standard configuration's problems (unreadable, not JSON, fields of the wrong type or
+    // out of range), one line each naming the file and field; empty when it is sound.
+    // Names of templates are not looked up and no store is opened.
+    static std::vector<std::string> CheckConfiguration();
     static void ResetForTests();  // forgets loaded records and stores
 };

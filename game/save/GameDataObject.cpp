@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Files.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
 #include "game/save/GameDatasManagerObject.h"
@@ -26,8 +27,11 @@ Owned& O() {
     return owned;
 }
 
+// Set while the configuration is only checked: no template lookups, no store opened.
+bool checking = false;
+
 const engine::Template* FindTemplate(const engine::AssetReader& r, const std::string& field, const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (name.empty() || checking) return nullptr;
     const engine::Template* t = engine::Templates::Find(name);
     if (!t) r.Error(field, "names the template \"" + name + "\", which does not exist");
     return t;
@@ -80,7 +84,9 @@ GameDataObject* GameDataLoader::FromJson(const std::string& assetName, const eng
     g->main.canvas = FindTemplate(main, "canvas", main.String("canvas"));
     std::string backend = main.String("saves", "prefs");
     if (!saveBackendOverride.empty()) backend = saveBackendOverride;
-    if (main.Has("saves") || !saveBackendOverride.empty()) {
+    if (checking) {
+        if (backend != "prefs" && backend != "json") main.Error("saves", "must be \"prefs\" or \"json\"");
+    } else if (main.Has("saves") || !saveBackendOverride.empty()) {
         g->main.saves = Store(backend);
         if (!g->main.saves) main.Error("saves", "must be \"prefs\" or \"json\"");
     }
@@ -140,6 +146,29 @@ GameDataObject* GameDataLoader::Load(const std::string& assetName) {
             break;
         }
     return g;
+}
+
+std::vector<std::string> GameDataLoader::CheckConfiguration() {
+    const std::string file = engine::Resources::PathOf("GameData");
+    const std::optional<std::string> text = engine::ReadFile(file);
+    if (!text) return {file + ": missing or unreadable"};
+    std::string problem;
+    const std::optional<nlohmann::json> json = engine::Resources::Parse(*text, problem);
+    if (!json) return {file + ": " + problem};
+    std::vector<std::string> problems;
+    engine::LogCapture log;
+    checking = true;
+    GameDataObject* g = FromJson("GameData", engine::AssetReader(file, *json));
+    checking = false;
+    auto& d = O().defaults;
+    for (auto it = d.begin(); it != d.end(); ++it)
+        if (it->get() == g) {
+            d.erase(it);
+            break;
+        }
+    for (const engine::LogLine& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) problems.push_back(line.text);
+    return problems;
 }
 
 void GameDataLoader::ResetForTests() {

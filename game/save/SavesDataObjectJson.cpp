@@ -1,6 +1,13 @@
 #include "game/save/SavesDataObjectJson.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -67,38 +74,115 @@ bool ReadInt32(const SaveJson& value, int32_t& out) {
     return true;
 }
 
-// Members the element lacks keep their defaults; members nobody knows are ignored.
-bool ReadPrefData(const SaveJson& element, std::optional<PrefData>& out) {
+// Members the element lacks keep their defaults; members nobody knows are ignored. A member of
+// the wrong type or out of range makes the whole element unusable: why goes to problem.
+bool ReadPrefData(const SaveJson& element, std::optional<PrefData>& out, std::string& problem) {
     if (element.is_null()) {
         out.reset();
         return true;
     }
-    if (!element.is_object()) return false;
+    if (!element.is_object()) {
+        problem = "is not an object";
+        return false;
+    }
     PrefData data;
     for (const auto& [member, value] : element.items()) {
         if (member == "type") {
             int32_t type = 0;
-            if (!ReadInt32(value, type)) return false;
+            if (!ReadInt32(value, type)) {
+                problem = "\"type\" is not a type number";
+                return false;
+            }
             data.type = static_cast<PrefType>(type);
         } else if (member == "intVal") {
-            if (!ReadInt32(value, data.intVal)) return false;
+            if (!ReadInt32(value, data.intVal)) {
+                problem = "\"intVal\" is not a 32-bit integer";
+                return false;
+            }
         } else if (member == "floatVal") {
-            if (!value.is_number()) return false;
+            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+                std::fabs(value.get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
+                problem = "\"floatVal\" is not a 32-bit float";
+                return false;
+            }
             data.floatVal = value.get<float>();
         } else if (member == "strVal") {
-            if (value.is_null())
+            if (value.is_null()) {
                 data.strVal.reset();
-            else if (value.is_string())
+            } else if (value.is_string()) {
                 data.strVal = value.get<std::string>();
-            else
+            } else {
+                problem = "\"strVal\" is not a string";
                 return false;
+            }
         } else if (member == "boolVal") {
-            if (!value.is_boolean()) return false;
+            if (!value.is_boolean()) {
+                problem = "\"boolVal\" is not true or false";
+                return false;
+            }
             data.boolVal = value.get<bool>();
         }
     }
     out = std::move(data);
     return true;
+}
+
+// Where a parse stopped, and whether for a number too big for its type (a syntax the reader
+// knows, unlike real damage).
+class FailureLocator final : public SaveJson::json_sax_t {
+public:
+    size_t position = 0;
+    bool overflow = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& ex) override {
+        position = at;
+        overflow = ex.id == 406;
+        return false;
+    }
+};
+
+bool NumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The text as JSON. A number out of range becomes a text, so only the entry holding it is
+// lost: the reader then finds a member of the wrong type there.
+SaveJson ParseTolerant(const std::string& text) {
+    SaveJson root = SaveJson::parse(text, nullptr, false);
+    if (!root.is_discarded()) return root;
+    std::string work = text;
+    // Each pass mends one number; a file of nothing else is not worth more.
+    for (int pass = 0; pass < 64; ++pass) {
+        FailureLocator locator;
+        SaveJson::sax_parse(work, &locator, SaveJson::input_format_t::json, false);
+        if (!locator.overflow) return root;
+        size_t end = std::min(locator.position, work.size());
+        while (end > 0 && !NumberChar(work[end - 1])) --end;
+        size_t start = end;
+        while (start > 0 && NumberChar(work[start - 1])) --start;
+        if (start == end) return root;
+        work.replace(start, end - start, "\"out of range\"");
+        root = SaveJson::parse(work, nullptr, false);
+        if (!root.is_discarded()) return root;
+    }
+    return root;
+}
+
+std::string KeyLabel(int32_t key) {
+    const PrefInfo* info = FindPrefInfo(static_cast<Prefs>(key));
+    return info ? std::string(info->name) : std::to_string(key);
 }
 
 }  // namespace
@@ -144,60 +228,186 @@ std::string SavesDataObjectJson::Serialize(const SaveData& data) {
     return root.dump(2, ' ', false, SaveJson::error_handler_t::replace);
 }
 
-SavesDataObjectJson::ParseResult SavesDataObjectJson::Parse(const std::string& text, SaveData& out) {
+SavesDataObjectJson::ParseResult SavesDataObjectJson::Parse(const std::string& text, SaveData& out,
+                                                             std::vector<std::string>* problems) {
+    auto report = [problems](std::string problem) {
+        if (problems) problems->push_back(std::move(problem));
+    };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return ParseResult::Empty;
-    const SaveJson root = SaveJson::parse(text, nullptr, false);
+    const SaveJson root = ParseTolerant(text);
     if (root.is_discarded()) return ParseResult::Failed;
     if (root.is_null()) return ParseResult::Empty;
     if (!root.is_object()) return ParseResult::Failed;
 
+    // Whatever reads correctly is kept; a damaged entry is dropped alone and its key falls
+    // back to the default when the catalogue is brought up to date.
+    static const SaveJson none = SaveJson::array();
+    const SaveJson* keys = &none;
+    const SaveJson* values = &none;
+    if (const auto k = root.find("prefsValue"); k != root.end()) {
+        if (k->is_array())
+            keys = &*k;
+        else
+            report("\"prefsValue\" is not a list; no key can be read");
+    }
+    if (const auto v = root.find("prefsData"); v != root.end()) {
+        if (v->is_array())
+            values = &*v;
+        else
+            report("\"prefsData\" is not a list; no value can be read");
+    }
     SaveData data;
-    if (const auto keys = root.find("prefsValue"); keys != root.end()) {
-        if (!keys->is_array()) return ParseResult::Failed;
-        std::set<int32_t> seen;
-        for (const SaveJson& key : *keys) {
-            int32_t number = 0;
-            if (!ReadInt32(key, number) || !seen.insert(number).second) return ParseResult::Failed;
-            data.prefsValue.push_back(static_cast<Prefs>(number));
+    std::set<int32_t> seen;
+    const size_t count = std::max(keys->size(), values->size());
+    for (size_t i = 0; i < count; ++i) {
+        const std::string at = "entry " + std::to_string(i);
+        if (i >= keys->size()) {
+            report(at + ": a value without a key; dropped");
+            continue;
         }
-    }
-    if (const auto values = root.find("prefsData"); values != root.end()) {
-        if (!values->is_array()) return ParseResult::Failed;
-        for (const SaveJson& element : *values) {
-            std::optional<PrefData> entry;
-            if (!ReadPrefData(element, entry)) return ParseResult::Failed;
-            data.prefsData.push_back(std::move(entry));
+        int32_t number = 0;
+        if (!ReadInt32((*keys)[i], number)) {
+            report(at + ": the key is not a key number; dropped");
+            continue;
         }
+        if (!seen.insert(number).second) {
+            report(at + ": " + KeyLabel(number) + " again; the first one is kept");
+            continue;
+        }
+        if (i >= values->size()) {
+            report(at + ": " + KeyLabel(number) + " has no value; it falls back to its default");
+            continue;
+        }
+        std::optional<PrefData> entry;
+        std::string problem;
+        if (!ReadPrefData((*values)[i], entry, problem)) {
+            report(at + ": " + KeyLabel(number) + " " + problem + "; it falls back to its default");
+            continue;
+        }
+        data.prefsValue.push_back(static_cast<Prefs>(number));
+        data.prefsData.push_back(std::move(entry));
     }
-    if (data.prefsValue.size() != data.prefsData.size()) return ParseResult::Failed;
     out = std::move(data);
     return ParseResult::Parsed;
 }
 
+namespace {
+
+// What the file at a path gave: the data when it could be read, and what was wrong with it.
+struct Loaded {
+    SavesDataObjectJson::ParseResult result = SavesDataObjectJson::ParseResult::Failed;
+    SaveData data;
+    std::vector<std::string> problems;
+    bool missing = false;
+    // A file with nothing in it is damage too: a save always holds keys.
+    bool damaged() const {
+        return result != SavesDataObjectJson::ParseResult::Parsed || !problems.empty() || data.prefsValue.empty();
+    }
+    bool usable() const { return result == SavesDataObjectJson::ParseResult::Parsed && !data.prefsValue.empty(); }
+};
+
+Loaded LoadFile(const std::string& path) {
+    Loaded loaded;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        loaded.missing = true;
+        return loaded;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        loaded.problems.push_back("is not a file");
+        return loaded;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > engine::kMaxPlayerFileBytes) {
+        loaded.problems.push_back(std::to_string(st.st_size) + " bytes, far more than any save; not read");
+        return loaded;
+    }
+    const std::optional<std::string> text = engine::ReadFile(path);
+    if (!text) {
+        loaded.problems.push_back("cannot be read");
+        return loaded;
+    }
+    loaded.result = SavesDataObjectJson::Parse(*text, loaded.data, &loaded.problems);
+    return loaded;
+}
+
+void LogProblems(const std::string& path, const std::vector<std::string>& problems) {
+    // A badly damaged file could name thousands; the first few tell what happened.
+    constexpr size_t shown = 8;
+    for (size_t i = 0; i < problems.size() && i < shown; ++i)
+        engine::Log::Error("Orvald: Save file \"" + path + "\": " + problems[i]);
+    if (problems.size() > shown)
+        engine::Log::Error("Orvald: Save file \"" + path + "\": " + std::to_string(problems.size() - shown) +
+                           " more problems");
+}
+
+// The damaged file is kept for a look later; the newest damage wins. A file too big to copy,
+// or a folder in its place, is moved instead, which also clears the way for the next save.
+void SetAside(const std::string& path) {
+    const std::string broken = path + ".broken";
+    struct stat st {};
+    const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    bool kept = false;
+    if (regular && static_cast<unsigned long long>(st.st_size) <= engine::kMaxPlayerFileBytes) {
+        const std::optional<std::string> text = engine::ReadFile(path);
+        kept = text && engine::WriteFileAtomic(broken, *text);
+    } else {
+        std::error_code ec;
+        std::filesystem::remove_all(broken, ec);
+        kept = std::rename(path.c_str(), broken.c_str()) == 0;
+    }
+    if (kept)
+        engine::Log::Error("Orvald: Save file \"" + path + "\" is damaged; a copy is kept as \"" + broken + "\"");
+    else
+        engine::Log::Error("Orvald: Save file \"" + path + "\" is damaged and could not be set aside: " +
+                           std::strerror(errno));
+}
+
+}  // namespace
+
 void SavesDataObjectJson::Init() {
     Path = engine::DataFolder::Path() + "/Save.json";
-    if (!engine::FileExists(Path)) {
+    // A save still being written is part of what is loaded.
+    engine::FinishBackgroundWrites();
+    engine::RemoveLeftoverTemporaries(Path);
+    engine::RemoveLeftoverTemporaries(BackupPath());
+    diskFileGood = false;
+    staticPrefsData = TemplateTypes(saveData);
+
+    Loaded loaded = LoadFile(Path);
+    if (!loaded.missing && loaded.damaged()) {
+        LogProblems(Path, loaded.problems);
+        SetAside(Path);
+    }
+    // Nothing could be read: the last good file stands in.
+    if (!loaded.missing && !loaded.usable()) {
+        Loaded backup = LoadFile(BackupPath());
+        if (loaded.result == ParseResult::Failed) engine::Log::Warning("Parse Json Error");
+        if (backup.usable()) {
+            engine::Log::Error("Orvald: Save file \"" + Path + "\" unreadable; using \"" + BackupPath() + "\"");
+            LogProblems(BackupPath(), backup.problems);
+            engine::Log::Warning("Load Save");
+            saveData = std::move(backup.data);
+            prefsData = Build(saveData);
+            AddPrefs();
+            return;
+        }
+        if (loaded.result == ParseResult::Failed) {
+            // Keeps the previous data; the file is overwritten at the next save.
+            prefsData = Build(saveData);
+            AddPrefs();
+            return;
+        }
+    }
+    if (loaded.missing) {
         // A fresh installation: the template first, then every value at its default.
         WriteSave();
         Clear();
         return;
     }
-    staticPrefsData = TemplateTypes(saveData);
-    bool present = true;
-    const std::optional<std::string> text = engine::ReadFile(Path);
-    SaveData parsed;
-    const ParseResult result = text ? Parse(*text, parsed) : ParseResult::Failed;
-    if (result == ParseResult::Failed) {
-        // Keeps the previous data; the file is overwritten at the next save.
-        engine::Log::Warning("Parse Json Error");
-    } else {
-        engine::Log::Warning("Load Save");
-        if (result == ParseResult::Parsed)
-            saveData = std::move(parsed);
-        else
-            present = false;
-    }
-    if (present && !saveData.prefsValue.empty()) {
+    engine::Log::Warning("Load Save");
+    if (loaded.usable()) {
+        diskFileGood = !loaded.damaged();
+        saveData = std::move(loaded.data);
         prefsData = Build(saveData);
         AddPrefs();
         return;
@@ -269,8 +479,14 @@ void SavesDataObjectJson::WriteSave() {
             saveData.prefsData.push_back(entry);
         }
     }
-    engine::WriteFileAtomic(Path, Serialize(saveData));
+    // The frame only copies the values; the text is made, written and synced off the frame.
+    // The file on disk becomes the backup only when it is known to be whole.
+    engine::WriteFileInBackground(Path, [snapshot = saveData] { return Serialize(snapshot); },
+                                  diskFileGood ? BackupPath() : std::string());
+    diskFileGood = true;
 }
+
+std::string SavesDataObjectJson::BackupPath() { return Path + ".bak"; }
 
 PrefData* SavesDataObjectJson::Live(Prefs prefs) {
     LoadCheck();

@@ -69,13 +69,17 @@ public:
     // The asset with the full template: every key in ascending order with its catalogue type.
     static std::unique_ptr<SavesDataObjectJson> WithFullTemplate();
 
-    // The file format. Parse fails on text that is not JSON or breaks the format (arrays of
-    // different length, a repeated key, a member of the wrong type); null or blank text is Empty.
+    // The file format. Parse fails on text that is not JSON or not an object; null or blank text
+    // is Empty. From any other file it keeps every entry that reads correctly and drops the rest
+    // (a member of the wrong type or out of range, a key without a value, a repeated key), each
+    // dropped entry named in problems.
     static std::string Serialize(const SaveData& data);
     enum class ParseResult { Parsed, Empty, Failed };
-    static ParseResult Parse(const std::string& text, SaveData& out);
+    static ParseResult Parse(const std::string& text, SaveData& out, std::vector<std::string>* problems = nullptr);
+    static std::string BackupPath();  // the last whole file written before the current one
 
 private:
     void WriteSave();             // Save without initialising first
+    bool diskFileGood = false;    // the file on disk was written by this store or loaded whole
     PrefData* Live(Prefs prefs);  // the live value, or nullptr when the key has none
 };

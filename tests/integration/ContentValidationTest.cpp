@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 
 #include "content/ArcherTemplates.h"
 #include "content/BulletTemplates.h"
+#include "content/Content.h"
 #include "content/LevelTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -20,6 +22,7 @@
 #include "game/battle/Reinforce.h"
 #include "game/battle/SelectedBullet.h"
 #include "game/flow/LevelManager.h"
+#include "game/save/GameDataLoader.h"
 #include "tests/support/RealGame.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
@@ -191,4 +194,76 @@ TEST_F(ContentValidation, ALevelFileThatIsNotJsonIsLoggedAndLeftOutOfTheLevels) 
     for (const engine::LogLine& l : log.Lines())
         named |= l.level == engine::LogLevel::Error && l.text.find(assets.path + "/levels/Broken.json") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+namespace {
+
+// A copy of the shipped assets to damage, made the asset root while it lives.
+class AssetCopy final {
+public:
+    AssetCopy() : shipped(engine::Resources::Root()) {
+        std::filesystem::copy(shipped, dir.path, std::filesystem::copy_options::recursive);
+        engine::Resources::SetRoot(dir.path);
+    }
+    ~AssetCopy() { engine::Resources::SetRoot(shipped); }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir.path + "/" + name) << text; }
+    json Read(const std::string& name) { return json::parse(std::ifstream(dir.path + "/" + name)); }
+    std::string Path(const std::string& name) const { return dir.path + "/" + name; }
+
+private:
+    TempDir dir;
+    std::string shipped;
+};
+
+bool Lists(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST(AssetCheck, EveryShippedAssetIsSound) {
+    const std::vector<std::string> problems = content::CheckAssets();
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Each fault is named with its file and place; the rest of the game's content still builds.
+TEST(AssetCheck, OutOfRangeNumbersWrongTypesAndMissingMembersAreEachNamed) {
+    AssetCopy assets;
+    assets.Write("levels/Level2.json", "{\n  \"rewardCoins\": 1e400\n}\n");
+    json units = assets.Read("units.json");
+    units["units"][1]["health"] = "lots";
+    units["units"][3]["arrowsCount"] = 3000000000LL;
+    units["units"][2].erase("name");
+    assets.Write("units.json", units.dump(2));
+    json bullets = assets.Read("bullets.json");
+    bullets["poolCount"] = 1e300;
+    assets.Write("bullets.json", bullets.dump(2));
+
+    const std::vector<std::string> problems = content::CheckAssets();
+    const std::string units2 = assets.Path("units.json");
+    EXPECT_TRUE(Lists(problems, assets.Path("levels/Level2.json") +
+                                    ": not valid JSON: line 2, column 18: number overflow parsing '1e400'"));
+    EXPECT_TRUE(Lists(problems, units2 + ": field 'units[Archer2].health' must be an integer"));
+    EXPECT_TRUE(Lists(problems, units2 + ": field 'units[Archer4].arrowsCount' is out of range"));
+    EXPECT_TRUE(Lists(problems, units2 + ": field 'units[2].name' must name the unit"));
+    EXPECT_TRUE(Lists(problems, assets.Path("bullets.json") + ": field 'poolCount' must be an integer"));
+    EXPECT_TRUE(Lists(problems, assets.Path("GameData.json") +
+                                    ": field 'main.levelList' names the template \"Level2\", which does not exist"));
+    // The configuration itself is sound, so the game would start without those items.
+    EXPECT_TRUE(GameDataLoader::CheckConfiguration().empty());
+}
+
+TEST(AssetCheck, AConfigurationThatCannotBeReadIsReportedForTheGameToStop) {
+    AssetCopy assets;
+    const std::string file = assets.Path("GameData.json");
+    assets.Write("GameData.json", "{ \"maxArrowsCount\": 1e400 }");
+    EXPECT_EQ(GameDataLoader::CheckConfiguration(),
+              std::vector<std::string>{file + ": not valid JSON: line 1, column 21: number overflow parsing '1e400'"});
+    assets.Write("GameData.json", "{ \"maxArrowsCount\": 99999999999, \"devBuild\": 1, \"main\": [] }");
+    EXPECT_EQ(GameDataLoader::CheckConfiguration(),
+              (std::vector<std::string>{file + ": field 'main' must be an object",
+                                        file + ": field 'devBuild' must be true or false",
+                                        file + ": field 'maxArrowsCount' is out of range"}));
+    std::filesystem::remove(file);
+    EXPECT_EQ(GameDataLoader::CheckConfiguration(), std::vector<std::string>{file + ": missing or unreadable"});
 }

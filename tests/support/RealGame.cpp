@@ -11,6 +11,8 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
 
@@ -22,6 +24,9 @@ void Clean() {
     GameManager::GameData = nullptr;
     GameManager::isTutorial = false;
     GameManager::completedTutors = {};
+    // What lives for a program run: each RealGame is a fresh start of `volley`.
+    KeyGenerator::ResetForTests();
+    LocalizationManager::ResetForTests();
 }
 }  // namespace
 

@@ -188,6 +188,49 @@ std::vector<DamageCase> DamageCases() {
 INSTANTIATE_TEST_SUITE_P(Files, PlayerPrefsDamageTest, ::testing::ValuesIn(DamageCases()),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A store written the usual way, then cut: every row that still reads comes back, and no key
+// gets a second row.
+TEST_F(PlayerPrefsTest, ADatabaseCutByOneByteIsCaughtAndItsRowsCarriedIntoAFreshOne) {
+    PlayerPrefs::SetInt("CompletedLevels", 12);
+    PlayerPrefs::SetInt("Points", 4500);
+    PlayerPrefs::SetString("Saves", std::string(3000, 'b'));  // the board: spans pages
+    PlayerPrefs::SetFloat("Volume", 0.5f);
+    PlayerPrefs::Close();  // folds the journal into the file
+    const std::string path = folder.File("prefs.db");
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size - 1);
+
+    engine::LogCapture log;
+    EXPECT_EQ(PlayerPrefs::GetInt("CompletedLevels"), 12);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("is damaged (cut short"), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("with the 4 entries that could be read"), std::string::npos)
+        << log.Lines()[0].text;
+    EXPECT_EQ(PlayerPrefs::GetInt("Points"), 4500);
+    EXPECT_EQ(PlayerPrefs::GetString("Saves"), std::string(3000, 'b'));
+    EXPECT_EQ(PlayerPrefs::GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(std::filesystem::file_size(folder.File("prefs.db.broken")), size - 1);
+
+    PlayerPrefs::SetInt("CompletedLevels", 13);
+    PlayerPrefs::Close();
+    EXPECT_EQ(QueryFile("SELECT count(*) FROM prefs WHERE k = 'CompletedLevels'"), "1");
+    EXPECT_EQ(PlayerPrefs::GetInt("CompletedLevels"), 13);
+}
+
+// Far above any real store: set aside without being opened.
+TEST_F(PlayerPrefsTest, AHugeDatabaseIsSetAsideUnread) {
+    PlayerPrefs::SetInt("Points", 1);
+    PlayerPrefs::Close();
+    std::filesystem::resize_file(folder.File("prefs.db"), std::uintmax_t{8} << 30);
+    engine::LogCapture log;
+    PlayerPrefs::SetInt("Points", 2);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("8589934592 bytes, far more than any preferences"), std::string::npos);
+    EXPECT_EQ(PlayerPrefs::GetInt("Points"), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("prefs.db.broken")));
+}
+
 // Only a damaged file is moved aside; one that cannot be opened for another reason stays put.
 TEST_F(PlayerPrefsTest, UnopenableDatabaseKeepsPreferencesInMemory) {
     std::filesystem::create_directory(folder.File("prefs.db"));  // a folder where the file should be

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Files.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -163,8 +164,10 @@ TEST(GameManager, PauseSavesResumeDoesNot) {
     const std::string path = g->dataDir.path + "/Save.json";
     auto stamp = [&] { return std::filesystem::file_size(path); };
     g->Saves().SetPref(Prefs::TutorialLevelName, PrefValue(std::string("a long text that changes the file size")));
+    engine::FinishBackgroundWrites();  // the fresh install's own writes
     const auto before = stamp();
     engine::Runtime::SendApplicationPause(false);
+    engine::FinishBackgroundWrites();
     EXPECT_EQ(stamp(), before);
     engine::Runtime::SendApplicationPause(true);
     EXPECT_NE(stamp(), before);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Files.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -129,6 +130,7 @@ TEST_F(ConfigTest, SaveBackendCanBeOverridden) {
     GameDataObject* g = GameDataObject::GetData(true);
     GameDataLoader::saveBackendOverride.clear();
     EXPECT_EQ(g->main.saves, GameDataLoader::Store("json"));
+    engine::FinishBackgroundWrites();
     EXPECT_TRUE(std::filesystem::exists(data.path + "/Save.json"));
 }
 

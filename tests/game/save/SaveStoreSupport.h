@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/platform/Files.h"
 #include "game/save/SavesDataObjectJson.h"
 #include "game/save/SavesDataObjectPrefs.h"
 #include "tests/engine/platform/TempDataFolder.h"
@@ -29,6 +30,12 @@ inline std::unique_ptr<AbstractSavesDataObject> MakeStore(BackEnd backEnd,
         if (auto it = retyped.find(store->saveData.prefsValue[i]); it != retyped.end())
             store->saveData.prefsData[i]->type = it->second;
     return store;
+}
+
+// The file as the save writer left it once every save asked for is written.
+inline std::string SavedText(const std::string& path) {
+    engine::FinishBackgroundWrites();
+    return engine::ReadFile(path).value_or("<no file>");
 }
 
 inline std::string GoldenPath(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -40,7 +41,7 @@ protected:
     std::string file = folder.File("Save.json");
 
     std::unique_ptr<SavesDataObjectJson> Store() { return SavesDataObjectJson::WithFullTemplate(); }
-    std::string FileText() { return engine::ReadFile(file).value_or("<no file>"); }
+    std::string FileText() { return SavedText(file); }
     SaveData FileData() {
         SaveData data;
         EXPECT_EQ(SavesDataObjectJson::Parse(FileText(), data), SavesDataObjectJson::ParseResult::Parsed);
@@ -163,7 +164,15 @@ TEST_F(SavesDataObjectJsonTest, ClearPutsEveryValueBackAndWrites) {
     EXPECT_EQ(FileText(), Golden("fresh.json"));
 }
 
-TEST_F(SavesDataObjectJsonTest, SaveInterruptedBeforeTheRenameKeepsThePreviousFile) {
+std::vector<std::string> Leftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(SavesDataObjectJsonTest, SaveInterruptedBeforeTheRenameKeepsThePreviousFileAndTheNextStartCleansUp) {
     auto store = Store();
     store->SetPref(Prefs::Points, PrefValue(5));
     store->Save();
@@ -172,11 +181,14 @@ TEST_F(SavesDataObjectJsonTest, SaveInterruptedBeforeTheRenameKeepsThePreviousFi
     store->SetPref(Prefs::Points, PrefValue(7));
     engine::FileTestHooks::failBeforeRename = true;
     store->Save();
+    engine::FinishBackgroundWrites();
     engine::FileTestHooks::failBeforeRename = false;
     EXPECT_EQ(FileText(), before);
+    ASSERT_EQ(Leftovers(folder.path).size(), 1u);  // the written temporary file, as a crash leaves it
 
     auto afterCrash = Store();
     EXPECT_EQ(afterCrash->GetPref(Prefs::Points), PrefValue(5));
+    EXPECT_TRUE(Leftovers(folder.path).empty());
 }
 
 TEST_F(SavesDataObjectJsonTest, SaveBeforeAnyReadLoadsFirstInsteadOfWritingTheTemplate) {
@@ -211,7 +223,7 @@ TEST_F(SavesDataObjectJsonTest, ValuesJsonCannotHoldAreWrittenSoTheFileStaysRead
 enum class Repair {
     AtOnce,         // rewritten during initialisation with every value at its default
     AtNextSave,     // left alone; the next save writes the template's data
-    KeepsTheValues  // loaded; the next save writes the file's values with the missing keys added
+    KeepsTheValues  // loaded; the next save writes the values read, the others at their defaults
 };
 
 struct DamageCase {
@@ -219,6 +231,7 @@ struct DamageCase {
     std::string content;
     std::vector<std::string> warnings;
     Repair repair;
+    bool damaged;  // kept aside as Save.json.broken, with error lines naming the file
     std::vector<std::pair<Prefs, PrefValue>> values;  // read after initialisation
 };
 
@@ -228,69 +241,85 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 
 const std::string pointsEntry =
     R"({"type": 1, "intVal": 55, "floatVal": 0.0, "strVal": null, "boolVal": false})";
+const std::string keysEntry = R"({"type": 1, "intVal": 3})";
 const std::vector<std::string> corrupted = {"Load Save", "Save Data Corrupted"};
 const std::vector<std::string> unparsable = {"Parse Json Error"};
+const std::vector<std::string> loaded = {"Load Save"};
 const std::vector<std::pair<Prefs, PrefValue>> defaults = {
     {Prefs::Points, 0}, {Prefs::Saves, ""}, {Prefs::TutorEnd, false}};
+// A damaged Points entry beside a sound KeysCount one: only Points falls back.
+const std::vector<std::pair<Prefs, PrefValue>> pointsLost = {{Prefs::Points, 0}, {Prefs::KeysCount, 3}};
 
 std::string WithPoints(const std::string& element) {
-    return R"({"prefsValue": [2], "prefsData": [)" + element + "]}";
+    return R"({"prefsValue": [2, 25], "prefsData": [)" + element + ", " + keysEntry + "]}";
+}
+
+std::string FreshCutBy(size_t bytes) {
+    const std::string fresh = engine::ReadFile(GoldenPath("fresh.json")).value_or("");
+    return fresh.substr(0, fresh.size() - bytes);
 }
 
 const std::vector<DamageCase> damageCases = {
-    {"Empty", "", corrupted, Repair::AtOnce, defaults},
-    {"Blank", " \n\t\n", corrupted, Repair::AtOnce, defaults},
-    {"Null", "null", corrupted, Repair::AtOnce, defaults},
-    {"EmptyObject", "{}", corrupted, Repair::AtOnce, defaults},
-    {"EmptyLists", R"({"prefsValue": [], "prefsData": []})", corrupted, Repair::AtOnce, defaults},
-    {"NotJson", "this is not json", unparsable, Repair::AtNextSave, defaults},
+    {"Empty", "", corrupted, Repair::AtOnce, true, defaults},
+    {"Blank", " \n\t\n", corrupted, Repair::AtOnce, true, defaults},
+    {"Null", "null", corrupted, Repair::AtOnce, true, defaults},
+    {"EmptyObject", "{}", corrupted, Repair::AtOnce, true, defaults},
+    {"EmptyLists", R"({"prefsValue": [], "prefsData": []})", corrupted, Repair::AtOnce, true, defaults},
+    {"NotJson", "this is not json", unparsable, Repair::AtNextSave, true, defaults},
     {"CutShort", R"({"prefsValue": [2], "prefsData": [{"type": 1, "intVal": 55)", unparsable,
-     Repair::AtNextSave, defaults},
-    {"TopLevelArray", "[2, 4]", unparsable, Repair::AtNextSave, defaults},
-    {"ListsOfDifferentLength", R"({"prefsValue": [2, 3], "prefsData": [)" + pointsEntry + "]}", unparsable,
-     Repair::AtNextSave, defaults},
-    {"RepeatedKey", R"({"prefsValue": [2, 2], "prefsData": [)" + pointsEntry + ", " + pointsEntry + "]}",
-     unparsable, Repair::AtNextSave, defaults},
-    {"TypeAsName", WithPoints(R"({"type": "Int", "intVal": 55})"), unparsable, Repair::AtNextSave, defaults},
-    {"IntAsText", WithPoints(R"({"type": 1, "intVal": "55"})"), unparsable, Repair::AtNextSave, defaults},
-    {"IntWithFraction", WithPoints(R"({"type": 1, "intVal": 5.5})"), unparsable, Repair::AtNextSave,
+     Repair::AtNextSave, true, defaults},
+    {"CutByOneByte", FreshCutBy(2), unparsable, Repair::AtNextSave, true, defaults},
+    {"TopLevelArray", "[2, 4]", unparsable, Repair::AtNextSave, true, defaults},
+    {"ListsOfDifferentLength", R"({"prefsValue": [2, 3, 25], "prefsData": [)" + pointsEntry + "]}", loaded,
+     Repair::KeepsTheValues, true, {{Prefs::Points, 55}, {Prefs::StartsCount, 0}, {Prefs::KeysCount, 0}}},
+    {"MoreValuesThanKeys", R"({"prefsValue": [2], "prefsData": [)" + pointsEntry + ", " + keysEntry + "]}",
+     loaded, Repair::KeepsTheValues, true, {{Prefs::Points, 55}, {Prefs::KeysCount, 0}}},
+    {"RepeatedKey",
+     R"({"prefsValue": [2, 25, 2], "prefsData": [)" + pointsEntry + ", " + keysEntry + R"(, {"type": 1, "intVal": 1}]})",
+     loaded, Repair::KeepsTheValues, true, {{Prefs::Points, 55}, {Prefs::KeysCount, 3}}},
+    {"TypeAsName", WithPoints(R"({"type": "Int", "intVal": 55})"), loaded, Repair::KeepsTheValues, true, pointsLost},
+    {"IntAsText", WithPoints(R"({"type": 1, "intVal": "5"})"), loaded, Repair::KeepsTheValues, true, pointsLost},
+    {"IntWithFraction", WithPoints(R"({"type": 1, "intVal": 5.5})"), loaded, Repair::KeepsTheValues, true,
+     pointsLost},
+    {"IntOutOfRange", WithPoints(R"({"type": 1, "intVal": 99999999999})"), loaded, Repair::KeepsTheValues, true,
+     pointsLost},
+    {"NumberBeyondDouble", WithPoints(R"({"type": 1, "intVal": 1e400})"), loaded, Repair::KeepsTheValues, true,
+     pointsLost},
+    {"FloatBeyondFloat", WithPoints(R"({"type": 1, "floatVal": 1e39})"), loaded, Repair::KeepsTheValues, true,
+     pointsLost},
+    {"FloatAsText", WithPoints(R"({"type": 1, "floatVal": "0.5"})"), loaded, Repair::KeepsTheValues, true,
+     pointsLost},
+    {"BoolAsNumber", WithPoints(R"({"type": 1, "boolVal": 1})"), loaded, Repair::KeepsTheValues, true, pointsLost},
+    {"TextAsNumber", WithPoints(R"({"type": 1, "strVal": 5})"), loaded, Repair::KeepsTheValues, true, pointsLost},
+    {"ElementNotAnObject", WithPoints("55"), loaded, Repair::KeepsTheValues, true, pointsLost},
+    {"KeyAsText", R"({"prefsValue": ["2", 25], "prefsData": [)" + pointsEntry + ", " + keysEntry + "]}", loaded,
+     Repair::KeepsTheValues, true, pointsLost},
+    {"KeyOutOfRange", R"({"prefsValue": [5000000000, 25], "prefsData": [)" + pointsEntry + ", " + keysEntry + "]}",
+     loaded, Repair::KeepsTheValues, true, {{Prefs::KeysCount, 3}}},
+    {"ValuesNotAList", R"({"prefsValue": [2, 25], "prefsData": {"2": 55}})", corrupted, Repair::AtOnce, true,
      defaults},
-    {"IntOutOfRange", WithPoints(R"({"type": 1, "intVal": 3000000000})"), unparsable, Repair::AtNextSave,
-     defaults},
-    {"FloatAsText", WithPoints(R"({"type": 1, "floatVal": "0.5"})"), unparsable, Repair::AtNextSave,
-     defaults},
-    {"BoolAsNumber", WithPoints(R"({"type": 1, "boolVal": 1})"), unparsable, Repair::AtNextSave, defaults},
-    {"TextAsNumber", WithPoints(R"({"type": 1, "strVal": 5})"), unparsable, Repair::AtNextSave, defaults},
-    {"KeyAsText", R"({"prefsValue": ["2"], "prefsData": [)" + pointsEntry + "]}", unparsable,
-     Repair::AtNextSave, defaults},
-    {"ElementNotAnObject", R"({"prefsValue": [2], "prefsData": [55]})", unparsable, Repair::AtNextSave,
-     defaults},
-    {"ListNotAList", R"({"prefsValue": {"2": 55}, "prefsData": []})", unparsable, Repair::AtNextSave,
-     defaults},
-    {"MissingKeys",
-     WithPoints(pointsEntry),
-     {"Load Save"},
-     Repair::KeepsTheValues,
-     {{Prefs::Points, 55}, {Prefs::Saves, ""}, {Prefs::TutorEnd, false}, {Prefs::CurrentLanguage, 0}}},
-    {"MissingMembers",
-     WithPoints(R"({"intVal": 8})"),
-     {"Load Save"},
-     Repair::KeepsTheValues,
-     {{Prefs::Points, 8}}},
-    {"NullElement",
-     R"({"prefsValue": [4, 2], "prefsData": [null, )" + pointsEntry + "]}",
-     {"Load Save"},
-     Repair::KeepsTheValues,
-     {{Prefs::Saves, ""}, {Prefs::Points, 55}}},
+    {"KeysNotAList", R"({"prefsValue": {"2": 55}, "prefsData": []})", corrupted, Repair::AtOnce, true, defaults},
+    {"MissingKeys", R"({"prefsValue": [2], "prefsData": [)" + pointsEntry + "]}", loaded, Repair::KeepsTheValues,
+     false, {{Prefs::Points, 55}, {Prefs::Saves, ""}, {Prefs::TutorEnd, false}, {Prefs::CurrentLanguage, 0}}},
+    {"MissingMembers", WithPoints(R"({"intVal": 8})"), loaded, Repair::KeepsTheValues, false,
+     {{Prefs::Points, 8}, {Prefs::KeysCount, 3}}},
+    {"NullElement", R"({"prefsValue": [4, 2], "prefsData": [null, )" + pointsEntry + "]}", loaded,
+     Repair::KeepsTheValues, false, {{Prefs::Saves, ""}, {Prefs::Points, 55}}},
     {"ExtraKeysAndMembers",
      R"({"version": 3, "prefsValue": [2, 15, 99], "prefsData": [
         {"type": 1, "intVal": 55, "comment": "coins"},
         {"type": 1, "intVal": 6},
         {"type": 0, "strVal": "later"}]})",
-     {"Load Save"},
-     Repair::KeepsTheValues,
+     loaded, Repair::KeepsTheValues, false,
      {{Prefs::Points, 55}, {static_cast<Prefs>(15), 6}, {static_cast<Prefs>(99), "later"}}},
 };
+
+std::vector<std::string> LinesOf(const LogCapture& log, LogLevel level) {
+    std::vector<std::string> out;
+    for (const engine::LogLine& l : log.Lines())
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
 
 class DamagedSaveTest : public ::testing::TestWithParam<DamageCase> {
 protected:
@@ -298,21 +327,34 @@ protected:
     std::string file = folder.File("Save.json");
 };
 
-TEST_P(DamagedSaveTest, WarnsAndFallsBackThenRepairsTheFile) {
+TEST_P(DamagedSaveTest, KeepsWhatReadsFallsBackForTheRestAndRepairsTheFile) {
     const DamageCase& c = GetParam();
     ASSERT_TRUE(engine::WriteFileAtomic(file, c.content));
     auto store = SavesDataObjectJson::WithFullTemplate();
     {
         LogCapture log;
         store->Init();
-        EXPECT_EQ(Warnings(log), c.warnings);
+        EXPECT_EQ(LinesOf(log, LogLevel::Warning), c.warnings);
+        const std::vector<std::string> errors = LinesOf(log, LogLevel::Error);
+        if (c.damaged) {
+            ASSERT_FALSE(errors.empty());
+            for (const std::string& e : errors) EXPECT_NE(e.find(file), std::string::npos) << e;
+            EXPECT_EQ(errors.back(), "Orvald: Save file \"" + file + "\" is damaged; a copy is kept as \"" + file +
+                                         ".broken\"");
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        }
         for (const auto& [key, value] : c.values) EXPECT_EQ(store->GetPref(key), value) << PrefKeyName(key);
     }
-    const std::string afterInit = engine::ReadFile(file).value_or("");
+    EXPECT_EQ(engine::FileExists(file + ".broken"), c.damaged);
+    if (c.damaged) {
+        EXPECT_EQ(engine::ReadFile(file + ".broken"), c.content);
+    }
+    const std::string afterInit = SavedText(file);
     EXPECT_EQ(afterInit, c.repair == Repair::AtOnce ? Golden("fresh.json") : c.content);
 
     store->Save();
-    const std::string afterSave = engine::ReadFile(file).value_or("");
+    const std::string afterSave = SavedText(file);
     if (c.repair == Repair::AtOnce) {
         EXPECT_EQ(afterSave, Golden("fresh.json"));
     } else if (c.repair == Repair::AtNextSave) {
@@ -322,7 +364,9 @@ TEST_P(DamagedSaveTest, WarnsAndFallsBackThenRepairsTheFile) {
 
     // Whatever happened, the file is whole now and holds every key with its type.
     SaveData saved;
-    ASSERT_EQ(SavesDataObjectJson::Parse(afterSave, saved), SavesDataObjectJson::ParseResult::Parsed);
+    std::vector<std::string> problems;
+    ASSERT_EQ(SavesDataObjectJson::Parse(afterSave, saved, &problems), SavesDataObjectJson::ParseResult::Parsed);
+    EXPECT_TRUE(problems.empty());
     for (const PrefInfo& info : PrefCatalogue) {
         const auto at = std::find(saved.prefsValue.begin(), saved.prefsValue.end(), info.key);
         ASSERT_NE(at, saved.prefsValue.end()) << info.name;

@@ -38,6 +38,7 @@ protected:
     }
     // What the file on disk says, so "saved" means written, not just held in memory.
     bool StoredOff() {
+        engine::FinishBackgroundWrites();
         auto text = engine::ReadFile(game->dataDir.path + "/Save.json");
         auto next = SavesDataObjectJson::WithFullTemplate();
         next->LoadCheck();

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "content/MetaObjects.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
+#include "game/rewards/BaloonKey.h"
+#include "game/rewards/KeyGenerator.h"
+#include "game/rewards/UIKeyCounter.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+class KeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeyGenerator::ResetForTests();
+        game = TestGame::Fresh();
+        game->AddLevel("L0");
+        content::RegisterMetaTemplates();
+        game->Config().enableKeysSpawn = true;
+        keysOptions.keyTemplate = engine::Templates::Find("KeyBalloon");
+        keysOptions.chance = 1;
+        game->Config().keysOptions = &keysOptions;
+        game->LoadGameScene(1);
+    }
+    void TearDown() override { KeyGenerator::ResetForTests(); }
+    // A level load at level index `level`: a fresh generator with two points starts.
+    KeyGenerator& LoadLevel(int level) {
+        game->Saves().SetPref(Prefs::Level, int32_t{level});
+        engine::GameObject& o = engine::Runtime::CreateObject("KeyGenerator");
+        auto& g = o.AddComponent<KeyGenerator>();
+        for (float x : {4.0f, 6.0f}) {
+            engine::GameObject& p = engine::Runtime::CreateObject("Point", &o.transform());
+            p.transform().SetPosition({x, 10, 0});
+            g.points.push_back(&p.transform());
+        }
+        g.Start();
+        return g;
+    }
+    UIKeyCounter& Counter() {
+        engine::GameObject& root = engine::Runtime::CreateObject("KeyCounter");
+        engine::GameObject& o = engine::Runtime::CreateObject("Keys", &root.transform());
+        auto& c = o.AddComponent<UIKeyCounter>();
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject& marker = engine::Runtime::CreateObject("Slot", &o.transform());
+            engine::GameObject& icon = engine::Runtime::CreateObject("Icon", &marker.transform());
+            icon.SetActive(false);
+            c.keys.push_back({&marker, &icon});
+        }
+        c.StartObject();
+        return c;
+    }
+    int Keys() { return game->Saves().GetPref(Prefs::KeysCount).AsInt(); }
+    GameDataObject::KeysOptions keysOptions;
+    std::unique_ptr<TestGame> game;
+};
+
+TEST_F(KeysTest, SwitchedOffMeansNoDrawAndNoKey) {
+    game->Config().enableKeysSpawn = false;
+    KeyGenerator& g = LoadLevel(0);
+    EXPECT_FALSE(g.key);
+    EXPECT_EQ(ControlledRandom::randoms.count("KeyGenerator"), 0u);
+    EXPECT_EQ(KeyGenerator::level, -1);
+}
+
+TEST_F(KeysTest, CertainChanceGivesThreeKeysInARowThenABreak) {
+    std::vector<bool> placed;
+    for (int level = 0; level < 8; ++level) placed.push_back(static_cast<bool>(LoadLevel(level).key));
+    EXPECT_EQ(placed, (std::vector<bool>{true, true, true, false, true, true, true, false}));
+}
+
+TEST_F(KeysTest, ReplayDoesNotDrawAgain) {
+    EXPECT_TRUE(LoadLevel(0).key);
+    EXPECT_TRUE(LoadLevel(0).key);  // the same level again places its key again
+    const auto runs = ControlledRandom::randoms["KeyGenerator"];
+    EXPECT_EQ(runs[0], 1);
+    keysOptions.chance = 0;
+    EXPECT_FALSE(LoadLevel(1).key);
+    // isHaveKey stays from level 0, so the replay of a level without key gets one.
+    EXPECT_TRUE(LoadLevel(1).key);
+}
+
+TEST_F(KeysTest, NoKeyWhileThreeAreHeld) {
+    game->Saves().SetPref(Prefs::KeysCount, int32_t{3});
+    EXPECT_FALSE(LoadLevel(0).key);
+    EXPECT_FALSE(KeyGenerator::isHaveKey);
+}
+
+TEST_F(KeysTest, CollectedKeyFliesToTheFirstEmptySlotAndCountsAtTheNextLevelStep) {
+    game->Saves().SetPref(Prefs::KeysCount, int32_t{2});
+    KeyGenerator& g = LoadLevel(0);
+    UIKeyCounter& counter = Counter();
+    EXPECT_TRUE(counter.keys[1].backward->activeSelf());
+    EXPECT_FALSE(counter.keys[2].backward->activeSelf());
+    ASSERT_TRUE(g.key);
+    EXPECT_NE(g.HangingKey(), nullptr);
+    BaloonKey* balloon = g.key->GetComponent<BaloonKey>();
+    engine::Handle<engine::Transform> keyModel = balloon->key;
+    balloon->Execute();
+    EXPECT_FALSE(balloon->collider->enabled());
+    EXPECT_EQ(g.HangingKey(), nullptr);  // no longer a target
+    for (int f = 0; f < 600 && keyModel; ++f) game->Step(1);
+    EXPECT_FALSE(keyModel);
+    EXPECT_TRUE(counter.isKeyAdded);
+    EXPECT_TRUE(counter.keys[2].backward->activeSelf());
+    EXPECT_EQ(Keys(), 2);
+
+    engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+    auto& ui = canvas.AddComponent<UIManager>();
+    engine::GameObject& chests = engine::Runtime::CreateObject("Chests");
+    chests.SetActive(false);
+    ui.chestWindow = &chests;
+    EXPECT_TRUE(ui.OpenChests());
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_TRUE(chests.activeSelf());
+    EXPECT_FALSE(counter.isKeyAdded);
+}
+
+TEST_F(KeysTest, OneKeyHeldAndOneCollectedGoesStraightOn) {
+    game->Saves().SetPref(Prefs::KeysCount, int32_t{1});
+    LoadLevel(0);
+    UIKeyCounter& counter = Counter();
+    counter.AddKey();
+    engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+    auto& ui = canvas.AddComponent<UIManager>();
+    EXPECT_FALSE(ui.OpenChests());
+    EXPECT_EQ(Keys(), 2);
+}
+
+TEST_F(KeysTest, RemoveKeyEmptiesTheLastSlotAndSaves) {
+    game->Saves().SetPref(Prefs::KeysCount, int32_t{3});
+    LoadLevel(0);
+    UIKeyCounter& counter = Counter();
+    counter.RemoveKey();
+    EXPECT_EQ(Keys(), 2);
+    game->Step(30);
+    EXPECT_FALSE(counter.keys[2].backward->activeSelf());
+    EXPECT_TRUE(counter.keys[1].backward->activeSelf());
+}
+
+TEST_F(KeysTest, CounterWithoutAGeneratorHidesItself) {
+    UIKeyCounter& counter = Counter();
+    EXPECT_FALSE(counter.transform().parent()->gameObject().activeSelf());
+    EXPECT_FALSE(UIKeyCounter::Instance);
+}
+
+TEST_F(KeysTest, SpawnSpawnsReplacesThePoints) {
+    KeyGenerator& g = LoadLevel(0);
+    g.SpawnSpawns(4);
+    g.SpawnSpawns(3);
+    engine::Transform* holder = g.transform().Find("[ KeysPoints ]");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->childCount(), 3);
+    ASSERT_EQ(g.points.size(), 3u);
+    for (const auto& p : g.points) {
+        const engine::Vector3 at = p->position();
+        EXPECT_TRUE(at.x >= -5 && at.x <= 5 && at.y >= 10 && at.y <= 18 && at.z >= -2 && at.z <= 2);
+    }
+    EXPECT_EQ(g.points[2]->gameObject().name, "Point 2");
+}
+
+}  // namespace
