@@ -1,6 +1,7 @@
 #include "content/EndBanner.h"
 
 #include "engine/core/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -25,6 +26,8 @@ void EndBanner::Update() {
         }
     }
     if (!waiting || !manual || !engine::Input::GetMouseButtonDown(0)) return;
+    // A tap on a button of the canvas is that button's.
+    if (engine::EventSystem::pressStartedOverUI()) return;
     if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
     level->InitMans();
     begin = Begin::Pressed;

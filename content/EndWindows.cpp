@@ -333,15 +333,6 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
     animator.exploder = &exploder;
     next.gameObject().AddComponent<WinCoinsCue>().animator = &animator;
 
-    // The developer cheat button, top left; shown in developer builds only.
-    engine::Button& cheat = MakeButton("CheatButton", root, "", {0.08f, 0.07f, 0.14f, 0.55f}, {0, 0}, {120, 120});
-    Rect(cheat).SetAnchor({0, 1}, {90, -130});
-    cheat.GetComponent<engine::Image>()->SetSprite(engine::UIAtlas::Get("circle"));
-    engine::Image& gear = engine::UI::CreateImage("Icon", cheat.transform(), "gear", Color::White());
-    gear.rectTransform().Stretch(22);
-    gear.raycastTarget = false;
-    cheat.gameObject().SetActive(false);
-
     // Takes every touch while the privacy gate is closed.
     engine::Image& locker = engine::UI::CreateImage("Locker", root, "", {0, 0, 0, 0});
     locker.rectTransform().Stretch();
@@ -352,7 +343,6 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
     ui.deathUI = &lose;
     ui.coinsAdd = &coinsAdd;
     ui.nextBtn = &next;
-    ui.cheatButton = &cheat.gameObject();
     ui.lockerUI = &locker.rectTransform();
 }
 

@@ -25,7 +25,7 @@ private:
 
 // The level-end UI on the canvas root: the win window with the reward roulette and the next
 // button, the lose window with restart, the coins-earned label, the money counter with its coin
-// burst, the developer cheat button and the input locker. Wires them into `ui`; the money
+// burst and the input locker. Wires them into `ui`; the money
 // counter's start goes on `initer`.
 void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer);
 // The coin icon of the burst, as the template "UICoin".
