@@ -78,10 +78,7 @@ void UIManager::DisableLocker() {
 void UIManager::OpenOptions() {
     AnalyticsManager* services = AnalyticsManager::Instance.get();
     if (!services || !services->privacyWindow) return;
-    if (auto* window = services->privacyWindow->GetComponent<WindowAnimations>())
-        window->ShowWindow();
-    else
-        services->privacyWindow->SetActive(true);
+    services->privacyWindow->ShowWindow();
 }
 
 void UIManager::Win() {
