@@ -16,7 +16,7 @@ void EndBanner::Update() {
         if (level) level->gameStage = LevelManager::GameStage::Game;
         begin = Begin::Done;
     }
-    const bool waiting = level && level->gameStage == LevelManager::GameStage::Merge &&
+    const bool waiting = tapToStart && level && level->gameStage == LevelManager::GameStage::Merge &&
                          GameManager::GameStage == GameStage::Game && begin == Begin::Waiting;
     if (startHint && startHint->activeSelf() != (waiting && manual)) {
         startHint->SetActive(waiting && manual);

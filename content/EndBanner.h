@@ -13,6 +13,7 @@ public:
     static inline bool manual = true;
 
     engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle; pulses by its UIAnimate
+    bool tapToStart = true;                        // false where a start button starts the battle
 
     void Update() override;
 

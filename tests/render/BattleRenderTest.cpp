@@ -123,7 +123,8 @@ TEST_F(BattlePictureTest, WholeFieldShowsBothBastionsBothCrewsAndTheGround) {
     // The locker takes taps until the services open the game.
     ASSERT_TRUE(battle_render::StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600));
     Runtime::StepFrames(2);
-    battle_render::Tap(battle_render::ScreenMiddle());  // "tap to start"
+    battle_render::Tap(battle_render::StartButton());
+    Runtime::Step();  // the stage follows the button a frame later
     ASSERT_EQ(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Game);
     Runtime::StepFrames(60);
 
