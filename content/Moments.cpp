@@ -128,6 +128,33 @@ bool MomentTour::Release() {
     return flying;
 }
 
+// Presses what a person presses to leave a level's end: "No, thanks" on a roulette offer, then
+// Next or Try again (or the banner itself where it has no buttons), until another level stands.
+bool MomentTour::GoOn() {
+    // Empty once the level it names is gone: a new level may well take the old one's memory.
+    const engine::Handle<LevelManager> from(GameManager::CurrentLevel.get());
+    for (int f = 0; f < 60 * 20; ++f) {
+        if (LevelUp() && !from) return true;
+        if (f % 30 == 29) {
+            engine::Vector2 at = ScreenAt(0.5f, 0.5f);
+            for (const char* name : {"NoThanksButton", "NextButton", "RestartButton"}) {
+                bool found = false;
+                for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())
+                    if (b->gameObject().name == name && b->interactable) {
+                        at = b->GetComponent<engine::RectTransform>()->screenPosition();
+                        found = true;
+                    }
+                if (found) break;
+            }
+            engine::Input::PointerDown(at);
+            step();
+            engine::Input::PointerUp(at);
+        }
+        step();
+    }
+    return LevelUp() && !from;
+}
+
 bool MomentTour::KillCrew(bool enemy) {
     LevelManager* level = GameManager::CurrentLevel.get();
     Bastion* side = level ? (enemy ? level->Enemy() : level->Player()) : nullptr;
@@ -179,26 +206,15 @@ bool MomentTour::Reach(Moment m) {
             if (ok) Steps(kSettle);
             break;
         case Moment::Lose: {
-            // A tap on the victory banner goes on to the next level, where this crew falls.
-            const LevelManager* won = GameManager::CurrentLevel.get();
-            const engine::Vector2 middle = ScreenAt(0.5f, 0.5f);
-            engine::Input::PointerDown(middle);
-            step();
-            engine::Input::PointerUp(middle);
-            ok = StepUntil([won] { return LevelUp() && GameManager::CurrentLevel.get() != won; }, 600) &&
-                 StartBattle() && KillCrew(false) &&
+            // On from the victory to the next level, where this crew falls.
+            ok = GoOn() && StartBattle() && KillCrew(false) &&
                  StepUntil([] { return UIManager::Instance && Showing(UIManager::Instance->deathUI); }, 60 * 30);
             if (ok) Steps(kSettle);
             break;
         }
         case Moment::Options: {
-            // Past the lose window (a tap restarts the level), the options window as its button opens it.
-            const LevelManager* lost = GameManager::CurrentLevel.get();
-            const engine::Vector2 middle = ScreenAt(0.5f, 0.5f);
-            engine::Input::PointerDown(middle);
-            step();
-            engine::Input::PointerUp(middle);
-            ok = StepUntil([lost] { return LevelUp() && GameManager::CurrentLevel.get() != lost; }, 600);
+            // Past the lose window (its restart), the options window as its button opens it.
+            ok = GoOn();
             WindowAnimations* options = nullptr;
             if (ok) {
                 Steps(kSettle);

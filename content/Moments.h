@@ -34,6 +34,7 @@ private:
     void PullAsTheReadmeSays();
     bool Release();
     bool KillCrew(bool enemy);
+    bool GoOn();
 
     std::function<void()> step;
     bool held = false;
