@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,9 +22,14 @@ bool Autoplay::AfterFrame() {
         const bool won = r->result == content::BattleBot::Result::Win;
         (won ? wins : losses) += 1;
         const int attempt = ++tries[r->number];
-        std::printf("level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d%s\n",
+        std::printf("level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d key=%d keys=%d%s\n",
                     r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots,
-                    r->bought, r->merged, r->power, r->timedOut ? " timeout=1" : "");
+                    r->bought, r->merged, r->power, r->key ? 1 : 0, r->keys, r->timedOut ? " timeout=1" : "");
+        std::fflush(stdout);
+    }
+    if (const auto c = bot->TakeChestReport()) {
+        std::printf("chests after=%d opened=%d coins=%d skin=%d adkeys=%d\n", c->number, c->opened, c->coins, c->skin,
+                    std::max(c->adKeys, 0));
         std::fflush(stdout);
     }
     return played < levels && ++frame < limit;

@@ -11,6 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/BastionMans.h"
@@ -22,6 +24,11 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/merge/Merger.h"
+#include "game/rewards/ChestOpener.h"
+#include "game/rewards/ChestsGenerator.h"
+#include "game/rewards/KeyChest.h"
+#include "game/rewards/UIChestsOpener.h"
+#include "game/rewards/UIKeyCounter.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace content {
@@ -32,6 +39,12 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr int kDragFrames = 6;
+
+int Points() {
+    GameDataObject* config = GameManager::GameData;
+    if (!config || !config->main.saves) return 0;
+    return config->main.saves->GetPref(Prefs::Points).AsInt();
+}
 
 int HeadShots() {
     GameDataObject* config = GameManager::GameData;
@@ -110,6 +123,11 @@ std::optional<BattleBot::LevelReport> BattleBot::TakeReport() {
 }
 
 void BattleBot::BeginLevel(LevelManager& level) {
+    if (chestsPending) {
+        chestsPending = false;
+        chests.coins += Points();
+        chestsReady = chests;
+    }
     current = &level;
     report = LevelReport{};
     report.name = level.gameObject().name;
@@ -136,6 +154,12 @@ void BattleBot::BeginLevel(LevelManager& level) {
 }
 
 void BattleBot::AfterFrame() {
+    if (tapStep == 0) {
+        // A tap lifts the frame after it went down.
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+        return;
+    }
     LevelManager* level = GameManager::CurrentLevel.get();
     if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !level) {
         phase = Phase::WaitLevel;
@@ -173,8 +197,72 @@ void BattleBot::AfterFrame() {
             }
             phase = Phase::WaitLevel;
             current = nullptr;
+            if (UIManager::Instance->chestWindow && UIManager::Instance->chestWindow->activeSelf()) {
+                // Three keys: the chest screen comes first, after its fade.
+                chests = ChestReport{};
+                chests.number = report.number;
+                chests.coins = -Points();
+                phase = Phase::Chests;
+                current = level;
+                wait = 90;
+            }
             break;
+        case Phase::Chests: Chests(); break;
     }
+}
+
+std::optional<BattleBot::ChestReport> BattleBot::TakeChestReport() {
+    auto r = chestsReady;
+    chestsReady.reset();
+    return r;
+}
+
+void BattleBot::Tap(Vector2 at) {
+    tapAt = at;
+    tapStep = 0;
+    engine::Input::PointerDown(at);
+}
+
+void BattleBot::Chests() {
+    if (--wait > 0) return;
+    wait = static_cast<int>(Uniform(30, 60));
+    ChestsGenerator* generator = ChestsGenerator::Instance.get();
+    auto* buttons = generator ? generator->transform().root().GetComponentInChildren<UIChestsOpener>() : nullptr;
+    if (!generator || !buttons) return;
+    auto press = [this](const engine::Handle<engine::GameObject>& button) {
+        if (!button || !button->activeInHierarchy() || button->transform().localScale().x < 0.9f) return false;
+        Tap(button->GetComponent<engine::RectTransform>()->screenPosition());
+        return true;
+    };
+    auto finish = [this, generator] {
+        chests.opened = generator->opened;
+        if (generator->skinChest && generator->skinChest->isOpened) chests.skin = generator->tower;
+        // The coins are counted when the next level is up: the last card pays as it goes.
+        chestsPending = true;
+        // `current` stays: the next level is the one that replaces it.
+        phase = Phase::WaitLevel;
+    };
+    if (press(buttons->next) || press(buttons->noThanks)) {
+        finish();
+        return;
+    }
+    AbstractSavesDataObject* saves = GameManager::GameData ? GameManager::GameData->main.saves : nullptr;
+    const int keys = saves ? saves->GetPref(Prefs::KeysCount).AsInt() : 0;
+    if (keys == 0) {
+        // Out of keys: an ad for two more, once a screen.
+        if (chests.adKeys == 0 && buttons->buyKeys && buttons->buyKeys->activeInHierarchy() && press(buttons->buyKeys))
+            chests.adKeys = -1;
+        return;
+    }
+    if (chests.adKeys == -1) chests.adKeys = 2;
+    std::vector<KeyChest*> closed;
+    for (const auto& c : generator->notOpened)
+        if (c) closed.push_back(c.get());
+    const engine::Camera* camera = buttons->opener ? buttons->opener->camera.get() : nullptr;
+    if (closed.empty() || !camera) return;
+    KeyChest* chest = closed[std::uniform_int_distribution<size_t>(0, closed.size() - 1)(rng)];
+    const Vector3 at = camera->WorldToScreenPoint(chest->transform().position() + Vector3(0, 0.5f, 0));
+    Tap({at.x, at.y});
 }
 
 void BattleBot::EndLevel(bool won, bool timedOut) {
@@ -187,6 +275,9 @@ void BattleBot::EndLevel(bool won, bool timedOut) {
     report.bought = merge.Result().bought;
     report.merged = merge.Result().merged;
     report.power = merge.Result().power;
+    report.key = UIKeyCounter::Instance && UIKeyCounter::Instance->isKeyAdded;
+    if (GameManager::GameData && GameManager::GameData->main.saves)
+        report.keys = GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt() + (report.key && won ? 1 : 0);
     ready = report;
     phase = Phase::Ending;
     // The win window opens two seconds after the win; the buttons are pressed a little later.

@@ -50,6 +50,16 @@ public:
         int bought = 0;  // archers bought in the merge phase
         int merged = 0;  // merges done in the merge phase
         int power = 0;   // the crew's power when the battle started
+        bool key = false;  // a key balloon was shot down
+        int keys = 0;      // keys held when the level ended, that one counted
+    };
+    // What the chest screen after a won level gave.
+    struct ChestReport {
+        int number = 0;  // the level it followed
+        int opened = 0;
+        int coins = 0;
+        int skin = -1;     // the skin won, -1 for none
+        int adKeys = 0;    // keys got from ads
     };
 
     BattleBot(uint32_t seed, BotSkill skill);
@@ -61,10 +71,11 @@ public:
     void AfterFrame();
     // The report of a level that ended since the last call.
     std::optional<LevelReport> TakeReport();
+    std::optional<ChestReport> TakeChestReport();
     bool InBattle() const { return phase == Phase::Battle; }
 
 private:
-    enum class Phase { WaitLevel, Merge, StartGame, Battle, Ending };
+    enum class Phase { WaitLevel, Merge, StartGame, Battle, Ending, Chests };
     struct Drag {
         int step = -1;  // -1: none
         engine::Vector2 start{0, 0};
@@ -79,6 +90,8 @@ private:
     void Battle(LevelManager& level);
     void PlanShot(LevelManager& level, Player_Bastion& player);
     void DriveDrag();
+    void Chests();
+    void Tap(engine::Vector2 at);
     void EndLevel(bool won, bool timedOut);
     float Normal(float sd);
     float Uniform(float lo, float hi);
@@ -96,6 +109,11 @@ private:
     std::shared_ptr<Counters> counters;
     LevelReport report;
     std::optional<LevelReport> ready;
+    ChestReport chests;
+    std::optional<ChestReport> chestsReady;
+    bool chestsPending = false;  // the screen was left; the report waits for the next level
+    int tapStep = -1;  // -1: no tap; 0: down this frame; 1: up
+    engine::Vector2 tapAt{0, 0};
 };
 
 }  // namespace content

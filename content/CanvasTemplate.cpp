@@ -18,6 +18,7 @@
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/localization/LocalizedText.h"
 #include "game/merge/UIBuyPitButton.h"
 #include "game/merge/UIButtons.h"
 
@@ -74,8 +75,9 @@ engine::GameObject& EndWindow(const std::string& name, engine::Transform& canvas
     engine::Image& panel = engine::UI::CreateImage("Panel", w.transform(), "panel", kCream);
     panel.rectTransform().anchorMin = panel.rectTransform().anchorMax = {0.5f, 0.64f};
     panel.rectTransform().sizeDelta = {960, 700};
-    Label("Title", w.transform(), title, {0.5f, 0.70f}, 150, colour);
+    LocalizedText::On(Label("Title", w.transform(), title, {0.5f, 0.70f}, 150, colour));
     engine::Text& hint = Label("Hint", w.transform(), "tap to continue", {0.5f, 0.548f}, 58, Color{0.45f, 0.42f, 0.5f, 1});
+    LocalizedText::On(hint);
     hint.outlineWidth = 0;
     hint.shadow = false;
     return w;
@@ -109,8 +111,8 @@ engine::GameObject& BuildCanvas() {
 
     engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
     start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
-    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {620, 130});
-    Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White());
+    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
+    LocalizedText::On(Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
     // The hint breathes while it waits for the tap.
     auto& pulse = start.AddComponent<UIAnimate>();
     engine::Transform* hintTransform = &start.transform();

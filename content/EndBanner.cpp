@@ -10,6 +10,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/localization/LocalizationManager.h"
 
 namespace content {
 
@@ -19,7 +20,8 @@ bool Showing(const engine::Handle<engine::GameObject>& w) { return w && w->activ
 
 void EndBanner::Start() {
     // The number the player reads is the completed-levels count as the level was loaded.
-    if (levelText) levelText->text = "Level " + std::to_string(GameManager::currentLevelNumber);
+    const auto word = LocalizationManager::Word("level");
+    if (levelText) levelText->text = (word && !word->empty() ? *word : "Level") + " " + std::to_string(GameManager::currentLevelNumber);
 }
 
 void EndBanner::Update() {

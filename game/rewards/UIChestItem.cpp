@@ -40,6 +40,8 @@ void UIChestItem::Start() {
 
 void UIChestItem::OnDestroy() {
     if (previewCamera) previewCamera->SetEnabled(false);
+    // Leaving the screen before the coins landed still pays them.
+    if (owed) Pay();
 }
 
 int32_t UIChestItem::Coins() const {
@@ -87,6 +89,7 @@ void UIChestItem::Init(RewardType type) {
 }
 
 void UIChestItem::InitCoins(RewardType type) {
+    owed = true;
     if (text) text->gameObject().SetActive(true);
     engine::Log::Info("Chest coins " + std::to_string(Coins()));
     StartCoroutine(CoinSequence(type));
@@ -138,12 +141,18 @@ engine::Coroutine UIChestItem::CoinSequence(RewardType type) {
     engine::Runtime::Destroy(gameObject());
 }
 
-void UIChestItem::Credit() {
+void UIChestItem::Pay() {
+    owed = false;
     if (AbstractSavesDataObject* saves = Store()) {
         saves->AddToPref(Prefs::Points, PrefValue(Coins()));
         saves->Save();
-        if (moneyText) moneyText->text = UIMoneyDisplay::FormatNumber(saves->GetPref(Prefs::Points).AsInt());
     }
+}
+
+void UIChestItem::Credit() {
+    Pay();
+    AbstractSavesDataObject* saves = Store();
+    if (moneyText && saves) moneyText->text = UIMoneyDisplay::FormatNumber(saves->GetPref(Prefs::Points).AsInt());
     if (moneyIcon) Pulse(moneyIcon->transform());
 }
 

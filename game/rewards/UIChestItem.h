@@ -53,7 +53,10 @@ public:
 
 private:
     engine::Coroutine CoinSequence(RewardType type);
-    void Credit();
+    void Credit();  // pays and shows it
+    void Pay();
     engine::Coroutine SkinSequence();
     void InitCoins(RewardType type);
+
+    bool owed = false;  // coins shown and not yet paid
 };

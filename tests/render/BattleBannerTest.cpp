@@ -87,7 +87,7 @@ TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) 
     Text* hint = Label("StartText");
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->gameObject().activeInHierarchy());
-    EXPECT_EQ(hint->text, "tap to start");
+    EXPECT_EQ(hint->text, "Tap to start");  // the language table's word
     EXPECT_GT(Ink(pic, InkBox(*hint), White), Area(InkBox(*hint)) * 0.1f);
 }
 

@@ -214,6 +214,18 @@ TEST_F(ChestsTest, NinthChestLeavesOnlyTheNextButton) {
     EXPECT_FALSE(Shown(buttons->counter));
 }
 
+TEST_F(ChestsTest, LeavingBeforeTheCoinsLandStillPaysThem) {
+    Open(9, 100);
+    for (const auto& c : gen->chests) c->OpenChest();
+    const int before = Points();
+    int owed = 0;
+    for (const auto& c : gen->chests) owed += c->rewardType == RewardType::MoneyX2 ? 200 : c->rewardType == RewardType::MoneyX1_5 ? 150 : 100;
+    buttons->Next();  // at once, as a quick finger does
+    engine::SceneManager::ProcessPending();
+    game->Step(1);
+    EXPECT_EQ(Points(), before + owed);
+}
+
 struct CoinCardCase {
     RewardType type;
     float reward;
