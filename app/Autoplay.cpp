@@ -36,12 +36,11 @@ bool Autoplay::AfterFrame() {
 }
 
 void Autoplay::PrintSummary(long long framesSimulated) {
-    if (played < levels) {
+    // Tries that never got played are neither wins nor losses: the warning tells they are missing.
+    if (played < levels)
         engine::Log::Warning("autoplay: stopped after " + std::to_string(played) + " of " + std::to_string(levels) +
                              " levels; the game never reached the rest");
-        losses += levels - played;
-    }
-    std::printf("summary tries=%d levels=%zu wins=%d losses=%d frames=%lld\n", levels, tries.size(), wins, losses,
+    std::printf("summary tries=%d levels=%zu wins=%d losses=%d frames=%lld\n", played, tries.size(), wins, losses,
                 framesSimulated);
     std::fflush(stdout);
 }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/platform/sdl/SdlRumble.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/gl/GlFrontend.h"
+#include "game/devtools/ScreenshoterInput.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -28,6 +30,34 @@
 #include "game/services/AnalyticsReport.h"
 
 namespace {
+
+// The developer's screenshot key: the frame after C goes down is written into the data folder as
+// the first free "screenshot-N.png".
+class ScreenshotTool final {
+public:
+    void Listen() {
+        ScreenshoterInput* input = ScreenshoterInput::Instance.get();
+        if (!input || heard.get() == input) return;
+        heard = input;
+        input->keyDownEvent += engine::Listener<>([this] { wanted = true; });
+    }
+    void Save(engine::GlFrontend& front) {
+        if (!wanted) return;
+        wanted = false;
+        std::error_code ec;
+        std::string path;
+        do {
+            path = engine::DataFolder::Path() + "/screenshot-" + std::to_string(++count) + ".png";
+        } while (std::filesystem::exists(path, ec));
+        if (front.SaveScreenshot(path)) engine::Log::Info("Screenshot: " + path);
+        else engine::Log::Warning("Screenshot: cannot write " + path);
+    }
+
+private:
+    engine::Handle<ScreenshoterInput> heard;
+    bool wanted = false;
+    int count = 0;
+};
 
 const char* StageName(GameStage s) {
     switch (s) {
@@ -141,6 +171,7 @@ int RunWindow(const Options& o) {
     if (o.autoplay > 0) bot.emplace(o);
     int status = 0;
     float dt = 1.0f / 60.0f;
+    ScreenshotTool shots;
     LevelJump jump(o.level);
     long long simulated = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
@@ -149,7 +180,9 @@ int RunWindow(const Options& o) {
         ++simulated;
         jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
+        shots.Listen();
         front.Render();
+        shots.Save(front);
         if (!o.screenshot.empty() && f == frames - 1 && !front.SaveScreenshot(o.screenshot)) status = 1;
         front.Swap();
         dt = front.WaitNextFrame();

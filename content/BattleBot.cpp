@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Application.h"
@@ -294,6 +295,20 @@ void BattleBot::Battle(LevelManager& level) {
     if (framesInLevel > frameLimit) {
         engine::Log::Warning("autoplay: level \"" + report.name + "\" ran past " + std::to_string(frameLimit) +
                              " frames; it counts as lost");
+        // Who held out, so a level that stalls can be told apart from one that is too strong.
+        for (const Bastion* side : {level.Player(), level.Enemy()}) {
+            const BastionMans* crew = side ? side->GetMans() : nullptr;
+            if (!crew) continue;
+            std::string left;
+            for (const auto& m : crew->arrowmans) {
+                if (!m) continue;
+                const engine::Vector3 p = m->transform().position();
+                char at[64];
+                std::snprintf(at, sizeof at, " (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+                left += " " + m->gameObject().name + at;
+            }
+            engine::Log::Info("autoplay: " + side->gameObject().name + " still has" + (left.empty() ? " nobody" : left));
+        }
         if (UIManager::Instance) UIManager::Instance->Loose();
         EndLevel(false, true);
         return;

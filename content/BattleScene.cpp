@@ -13,7 +13,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowsRemovePool.h"
-#include "game/battle/ArrowsRemover.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/SelectedBullet.h"
@@ -117,7 +116,6 @@ void BuildBattleScene() {
     engine::GameObject& removed = engine::Runtime::CreateObject("ArrowsRemovePool");
     auto& retire = removed.AddComponent<ArrowsRemovePool>();
     initer.startables.emplace_back(&retire);
-    engine::Runtime::CreateObject("ArrowsRemover").AddComponent<ArrowsRemover>();
 
     engine::Runtime::CreateObject("VibrationsManager").AddComponent<VibrationsManager>();
 }

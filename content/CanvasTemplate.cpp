@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
+#include "content/MergePanel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -15,12 +17,12 @@
 #include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
+#include "game/devtools/ScreenshoterInput.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
 #include "game/localization/LocalizedText.h"
-#include "game/merge/UIBuyPitButton.h"
-#include "game/merge/UIButtons.h"
 
 namespace content {
 
@@ -144,12 +146,13 @@ engine::GameObject& BuildCanvas() {
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
 
-    // The merge panel's actions; its buttons come with the UI layer.
-    engine::GameObject& panel = engine::Runtime::CreateObject("MergePanel", &root);
-    panel.AddComponent<UIButtons>();
-    auto& pit = panel.AddComponent<UIBuyPitButton>();
-    pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
-    pit.button->SetActive(false);
+    // The start button starts the battle, so a tap on the board only picks archers up.
+    BuildMergePanel(root, initer);
+    banner.tapToStart = false;
+
+    // The screenshot key lives for the whole run; a later copy removes itself.
+    engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
+    if (GameManager::GameData && GameManager::GameData->devBuild) BuildDevTools(root);
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);

@@ -4,7 +4,10 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIRaycaster.h"
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -16,6 +19,18 @@ namespace content {
 
 namespace {
 bool Showing(const engine::Handle<engine::GameObject>& w) { return w && w->activeSelf(); }
+
+// The end windows' dimmers take touches, so only a press on something that handles it counts.
+bool PressedAButton() {
+    const engine::Vector3 p = engine::Input::mousePosition();
+    for (engine::Graphic* g : engine::UIRaycaster::RaycastAll({p.x, p.y})) {
+        for (engine::Transform* t = &g->transform(); t; t = t->parent())
+            for (const auto& c : t->gameObject().Components())
+                if (dynamic_cast<engine::PointerHandler*>(c.get()) && c->enabled()) return true;
+        break;
+    }
+    return false;
+}
 }  // namespace
 
 void EndBanner::Start() {
@@ -36,7 +51,7 @@ void EndBanner::UpdateStart() {
         if (level) level->gameStage = LevelManager::GameStage::Game;
         begin = Begin::Done;
     }
-    const bool waiting = level && level->gameStage == LevelManager::GameStage::Merge &&
+    const bool waiting = tapToStart && level && level->gameStage == LevelManager::GameStage::Merge &&
                          GameManager::GameStage == GameStage::Game && begin == Begin::Waiting;
     if (startHint && startHint->activeSelf() != (waiting && manual)) {
         startHint->SetActive(waiting && manual);
@@ -46,6 +61,8 @@ void EndBanner::UpdateStart() {
         }
     }
     if (!waiting || !manual || !engine::Input::GetMouseButtonDown(0)) return;
+    // A tap on a button of the canvas is that button's.
+    if (engine::EventSystem::pressStartedOverUI()) return;
     if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
     level->InitMans();
     begin = Begin::Pressed;
@@ -65,6 +82,7 @@ void EndBanner::UpdateEnd() {
     }
     shownFor += engine::Time::unscaledDeltaTime();
     if (!manual || settled || shownFor < kTapDelay || !engine::Input::GetMouseButtonDown(0)) return;
+    if (PressedAButton()) return;
     settled = true;
     if (won) {
         ui->OnNextButtonCalculations();

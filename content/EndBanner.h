@@ -23,7 +23,8 @@ public:
 
     engine::Handle<engine::Text> levelText;
     engine::Handle<engine::Text> coinsText;
-    engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle; pulses by its UIAnimate
+    engine::Handle<engine::GameObject> startHint;  // "tap to start", shown before the battle
+    bool tapToStart = true;                        // false where a start button starts the battle; pulses by its UIAnimate
 
     void Start() override;
     void Update() override;

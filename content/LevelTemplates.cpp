@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
+#include "game/battle/ArrowsRemover.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/EnemyEndBonus.h"
@@ -64,6 +65,8 @@ void BuildGround(engine::Transform& root, const engine::AssetReader& g) {
                                        {to > from ? (from + to) * 0.5f : 30, -0.5f, 0}, {length, 1, depth},
                                        g.Colour("colour", Palette::Grass));
     ground.AddComponent<engine::BoxCollider>();
+    // Most missed arrows stick here; their hit holders are thinned out over a long battle.
+    ground.AddComponent<ArrowsRemover>();
 }
 
 }  // namespace

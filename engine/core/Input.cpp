@@ -17,6 +17,7 @@ struct State {
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keys{}, keysBefore{}, keysPending{};
     bool held = false, heldBefore = false;
     Vector2 pos{0, 0}, posBefore{0, 0};
+    std::string typed, typedPending;
 };
 
 State& S() {
@@ -48,6 +49,8 @@ void Input::PointerDown(Vector2 screen) { S().queue.push_back({PointerEvent::Kin
 void Input::PointerMove(Vector2 screen) { S().queue.push_back({PointerEvent::Kind::Move, screen}); }
 void Input::PointerUp(Vector2 screen) { S().queue.push_back({PointerEvent::Kind::Up, screen}); }
 void Input::KeyEvent(KeyCode key, bool down) { S().keysPending[static_cast<size_t>(key)] = down; }
+void Input::TextEvent(const std::string& typed) { S().typedPending += typed; }
+const std::string& Input::inputString() { return S().typed; }
 
 void Input::BeginFrame() {
     State& s = S();
@@ -55,6 +58,8 @@ void Input::BeginFrame() {
     s.posBefore = s.pos;
     s.keysBefore = s.keys;
     s.keys = s.keysPending;
+    s.typed.swap(s.typedPending);
+    s.typedPending.clear();
     bool changed = false;
     while (!s.queue.empty()) {
         const PointerEvent e = s.queue.front();

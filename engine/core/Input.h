@@ -19,11 +19,14 @@ public:
     static float GetAxis(const std::string& axis);  // "Mouse X", "Mouse Y": movement this frame
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
+    // Characters typed this frame, UTF-8; a backspace comes as '\b', Return as '\n'.
+    static const std::string& inputString();
 
     static void PointerDown(Vector2 screen);
     static void PointerMove(Vector2 screen);
     static void PointerUp(Vector2 screen);
     static void KeyEvent(KeyCode key, bool down);
+    static void TextEvent(const std::string& typed);
 
     static void BeginFrame();  // called by the runtime
     static void Reset();

@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
+#include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/Baloon.h"
 #include "game/battle/Bastion.h"
@@ -93,7 +94,15 @@ void Arrow::UpdateObject() {
         actived = false;
         UnregisterUpdate();
         OnEnd.Run(*this);
-        engine::Runtime::Destroy(gameObject());
+        // Out of sight for good: back to the pool it came from, or gone.
+        if (Pooled() && ArrowsPool::Instance) {
+            ArrowsPool::Instance->Retire(*this);
+        } else {
+            engine::Transform* holder = transform().parent();
+            transform().SetParent(nullptr);
+            ArrowsPool::DropIfEmptyHolder(holder);
+            engine::Runtime::Destroy(gameObject());
+        }
     }
 }
 
@@ -112,9 +121,11 @@ void Arrow::OnTriggerEnter(engine::Collider& other) {
     if (other.isTrigger) return;
     engine::GameObject& hit = other.gameObject();
 
+    engine::Transform* shootHolder = transform().parent();
     engine::GameObject& holder = engine::Runtime::CreateObject("HitHolder", &hit.transform());
     holder.transform().SetPosition(transform().position());
     transform().SetParent(&holder.transform(), true);
+    ArrowsPool::DropIfEmptyHolder(shootHolder);
 
     LevelManager* level = Level();
     BastionMans* enemyCrew = level ? CrewOf(level->Enemy()) : nullptr;
@@ -172,4 +183,63 @@ void Arrow::DisableArrow() {
     if (ArrowsRemovePool::Instance) ArrowsRemovePool::Instance->AddArrow(*this);
     UnregisterUpdate();
     OnEnd.Run(*this);
+}
+
+void Arrow::CaptureFresh(int id, int type) {
+    poolId = id;
+    poolType = type;
+    fresh.clear();
+    const auto walk = [this](auto&& self, engine::Transform& t) -> void {
+        fresh.push_back(FreshNode{&t, t.localPosition(), t.localRotation(), t.localScale(), t.gameObject().activeSelf(),
+                                  t.gameObject().layer});
+        for (engine::Transform* c : t.Children()) self(self, *c);
+    };
+    walk(walk, transform());
+    hadBody = static_cast<bool>(rb);
+    if (rb) freshBody = FreshBody{rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->isKinematic};
+    freshMaterial = renderer ? renderer->sharedMaterial() : nullptr;
+    freshSideSpeed = sideSpeed;
+    freshTargetZ = targetZ;
+}
+
+void Arrow::ResetToFresh() {
+    engine::Tweens::Kill(&transform());
+    for (const FreshNode& n : fresh) {
+        if (!n.node) continue;
+        n.node->SetLocalPosition(n.position);
+        n.node->SetLocalRotation(n.rotation);
+        n.node->SetLocalScale(n.scale);
+        n.node->gameObject().layer = n.layer;
+        // The root stays as the pool keeps it (off); blood and the like go back to their own state.
+        if (n.node.get() != &transform()) n.node->gameObject().SetActive(n.active);
+    }
+    if (hadBody && !rb) {
+        auto& body = gameObject().AddComponent<engine::Rigidbody>();
+        body.mass = freshBody.mass;
+        body.drag = freshBody.drag;
+        body.angularDrag = freshBody.angularDrag;
+        body.useGravity = freshBody.useGravity;
+        body.isKinematic = freshBody.isKinematic;
+        rb = &body;
+    }
+    if (animation) animation->Stop();
+    if (renderer && freshMaterial) renderer->SetSharedMaterial(freshMaterial);
+    if (trail) {
+        trail->Clear();
+        trail->emitting = true;
+    }
+    if (engine::Rigidbody* body = rb.get()) {
+        body->SetVelocity(engine::Vector3(0));
+        body->SetAngularVelocity(engine::Vector3(0));
+    }
+    if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(true);
+    SetEnabled(true);
+    OnEnd.Clear();
+    hittedObject = nullptr;
+    sender = nullptr;
+    sideSpeed = freshSideSpeed;
+    targetZ = freshTargetZ;
+    actived = true;
+    if (ended) RegisterUpdate();
+    ended = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -56,6 +57,31 @@ public:
     void ParentUnpack();
     void DisableArrow();
 
+    // The pool's bookkeeping: where it was made, and the state a fresh one has, to go back to.
+    void CaptureFresh(int id, int type);
+    bool Pooled() const { return poolId >= 0; }
+    int PoolId() const { return poolId; }
+    int PoolType() const { return poolType; }
+    void ResetToFresh();
+
 private:
+    struct FreshNode {
+        engine::Handle<engine::Transform> node;
+        engine::Vector3 position{0};
+        engine::Quaternion rotation{1, 0, 0, 0};
+        engine::Vector3 scale{1};
+        bool active = true;
+        int layer = 0;
+    };
+    struct FreshBody {
+        float mass = 1, drag = 0, angularDrag = 0.05f;
+        bool useGravity = true, isKinematic = false;
+    };
     bool ended = false;  // OnEnd was raised
+    int poolId = -1, poolType = -1;
+    std::vector<FreshNode> fresh;  // this object first, then its subtree
+    FreshBody freshBody;
+    bool hadBody = false;
+    std::shared_ptr<engine::Material> freshMaterial;
+    float freshSideSpeed = 5, freshTargetZ = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/SelectedBullet.h"
 
 void ArrowsPool::Awake() {
@@ -39,7 +40,33 @@ Arrow* ArrowsPool::CreateArrow(int id, int type) {
         engine::Runtime::Destroy(o);
         return nullptr;
     }
+    // Only a projectile that is its template's root can be put back whole.
+    if (&a->gameObject() == &o) a->CaptureFresh(id, type);
     return a;
+}
+
+void ArrowsPool::Retire(Arrow& arrow) {
+    if (!arrow.Pooled() || arrow.IsDestroying() || arrow.gameObject().IsDestroying()) return;
+    engine::Transform& t = arrow.transform();
+    engine::Transform* holder = t.parent();
+    arrow.gameObject().SetActive(false);
+    t.SetParent(&transform(), false);
+    arrow.ResetToFresh();
+    DropIfEmptyHolder(holder);
+    // Retired some other way than by the landed queue, it must not be shrunk later in its next flight.
+    if (ArrowsRemovePool* landed = ArrowsRemovePool::Instance.get())
+        std::erase_if(landed->arrows, [&arrow](const engine::Handle<Arrow>& h) { return h.get() == &arrow; });
+    std::vector<engine::Handle<Arrow>>& list = pool[arrow.PoolId()][arrow.PoolType()];
+    for (const auto& h : list)
+        if (h.get() == &arrow) return;
+    list.emplace_back(&arrow);
+}
+
+void ArrowsPool::DropIfEmptyHolder(engine::Transform* holder) {
+    // Holders carry one projectile each; empty, they would only pile up.
+    if (holder && holder->childCount() == 0 &&
+        (holder->gameObject().name == "HitHolder" || holder->gameObject().name == "ShootHolder"))
+        engine::Runtime::Destroy(holder->gameObject());
 }
 
 Arrow* ArrowsPool::GetArrow(int selectedID, int type) {

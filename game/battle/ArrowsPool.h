@@ -6,10 +6,13 @@
 #include "engine/core/Object.h"
 
 class Arrow;
+namespace engine {
+class Transform;
+}
 class SelectedBullet;
 
-// Projectiles made ahead of need, per bullet id and weapon type. Used ones never come back:
-// they stay in the scene until retired.
+// Projectiles made ahead of need, per bullet id and weapon type; retired ones come back here and
+// are used again, so a long battle does not keep making projectiles.
 class ArrowsPool final : public engine::Component {
 public:
     static inline engine::Handle<ArrowsPool> Instance;
@@ -24,4 +27,9 @@ public:
     // uses 0. Null only when the table has no template for it.
     Arrow* GetArrow(int selectedID, int type);
     Arrow* CreateArrow(int id, int type);
+    // A projectile done with (fallen out of sight, or landed and shrunk away) goes back to its
+    // list, off and reset to a fresh one's state; the holder it leaves empty goes.
+    void Retire(Arrow& arrow);
+    // A volley's "ShootHolder" or a hit's "HitHolder" goes once its projectile has left it.
+    static void DropIfEmptyHolder(engine::Transform* holder);
 };

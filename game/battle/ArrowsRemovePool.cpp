@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/ArrowsPool.h"
 #include "game/flow/GameManager.h"
 
 // Published at creation too, so landed projectiles are retired even where no start list runs it.
@@ -24,7 +25,11 @@ void ArrowsRemovePool::AddArrow(Arrow& arrow) {
     if (!oldest) return;
     engine::Transform& t = oldest->transform();
     engine::Handle<engine::GameObject> object = &oldest->gameObject();
-    engine::Tweens::DOScale(t, t.localScale() * 0.1f, 1.0f)->OnComplete([object] {
-        if (object) object->SetActive(false);
+    engine::Handle<Arrow> retired = oldest;
+    engine::Tweens::DOScale(t, t.localScale() * 0.1f, 1.0f)->OnComplete([object, retired] {
+        if (!object) return;
+        object->SetActive(false);
+        // Pooled projectiles are used again; the rest just stay switched off.
+        if (retired && retired->Pooled() && ArrowsPool::Instance) ArrowsPool::Instance->Retire(*retired);
     });
 }

@@ -4,6 +4,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/ArrowsPool.h"
 
 void ArrowsRemover::Awake() {
     RegisterUpdate();
@@ -19,8 +21,14 @@ void ArrowsRemover::UpdateObject() {
     if (transform().childCount() > 20) {
         engine::Transform* child = transform().GetChild(0);
         child->SetParent(nullptr);
-        engine::Tweens::DOScale(*child, child->localScale() * 0.001f, 2.0f);
-        engine::Runtime::Destroy(child->gameObject(), 2.0f);
+        engine::Handle<engine::GameObject> object = &child->gameObject();
+        engine::Tweens::DOScale(*child, child->localScale() * 0.001f, 2.0f)->OnComplete([object] {
+            if (!object) return;
+            // Pooled projectiles stuck in it are used again rather than destroyed with it.
+            if (ArrowsPool::Instance)
+                for (Arrow* a : object->GetComponentsInChildren<Arrow>(true)) ArrowsPool::Instance->Retire(*a);
+            if (object && !object->IsDestroying()) engine::Runtime::Destroy(*object);
+        });
     } else {
         time = 0;
     }

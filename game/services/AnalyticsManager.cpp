@@ -10,7 +10,9 @@
 #include "engine/platform/Attribution.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/WindowAnimations.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -112,12 +114,12 @@ void AnalyticsManager::AcceptButton() {
 }
 
 void AnalyticsManager::HideGDRPWindow() {
-    if (privacyWindow) privacyWindow->SetActive(false);
+    if (privacyWindow) privacyWindow->HideWindow(true);
 }
 
 void AnalyticsManager::DisplayGDPR() {
     if (privacyWindow)
-        privacyWindow->SetActive(true);
+        privacyWindow->ShowWindow();
     else
         engine::Log::Warning("AnalyticsManager: no privacy window to show; the game stays locked");
 }

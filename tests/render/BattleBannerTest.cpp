@@ -83,12 +83,11 @@ TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) 
     EXPECT_LT(b.y1, static_cast<float>(pic.height));
     EXPECT_GT(Ink(pic, b, White), Area(b) * 0.12f) << "white glyphs";
     EXPECT_GT(Ink(pic, b, ShadowInk), Area(b) * 0.03f) << "their dark outline";
-    // The hint under it, before the battle starts.
+    // The start button starts the battle, so no tap hint covers the board.
     Text* hint = Label("StartText");
     ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(hint->gameObject().activeInHierarchy());
+    EXPECT_FALSE(hint->gameObject().activeInHierarchy());
     EXPECT_EQ(hint->text, "Tap to start");  // the language table's word
-    EXPECT_GT(Ink(pic, InkBox(*hint), White), Area(InkBox(*hint)) * 0.1f);
 }
 
 TEST_F(BannerPictureTest, VictoryBannerAndCoinsLineShowTwoSecondsAfterTheWin) {
@@ -189,30 +188,31 @@ protected:
 
     static int Pref(Prefs key) { return GameManager::GameData->main.saves->GetPref(key).AsInt(); }
     static void TapMiddle() { Tap(battle_render::ScreenMiddle()); }
+    static void PressStart() {
+        Tap(battle_render::StartButton());
+        Runtime::Step();
+    }
 
     std::unique_ptr<RealGame> game;
 };
 
-TEST_F(BannerTapTest, TapStartsTheBattleAsTheStartButtonDoes) {
+TEST_F(BannerTapTest, StartButtonStartsTheBattleAndItsTapIsNoShot) {
     LevelManager& level = *GameManager::CurrentLevel;
     ASSERT_EQ(level.gameStage, LevelManager::GameStage::Merge);
-    Input::PointerDown(battle_render::ScreenMiddle());
-    Runtime::Step();
+    TapMiddle();
+    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge) << "a tap on the board starts nothing";
+    EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Merge);
+    Tap(battle_render::StartButton());
     EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Player);
-    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge) << "the stage follows a frame later";
     EXPECT_FALSE(level.Player()->GetMans()->arrowmans.empty()) << "crews found";
-    Input::PointerUp(battle_render::ScreenMiddle());
-    Runtime::Step();
-    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Game);
-    EXPECT_FALSE(Label("StartText")->gameObject().activeInHierarchy());
-    // The start tap is no shot: the pointer went down before the battle began.
+    EXPECT_TRUE(StepUntil([&] { return level.gameStage == LevelManager::GameStage::Game; }, 2));
     Runtime::StepFrames(30);
     EXPECT_FALSE(dynamic_cast<Player_Bastion*>(level.Player())->IsThrowed);
     EXPECT_EQ(level.turn, LevelManager::Turn::Player);
 }
 
 TEST_F(BannerTapTest, TapOnTheVictoryBannerGoesToTheNextLevelOnce) {
-    TapMiddle();
+    PressStart();
     const int points = Pref(Prefs::Points);
     UIManager::Instance->Win();
     // Taps while the window is still to come, and right as it opens, are not taken.
@@ -236,7 +236,7 @@ TEST_F(BannerTapTest, TapOnTheVictoryBannerGoesToTheNextLevelOnce) {
 }
 
 TEST_F(BannerTapTest, TapOnTheDefeatBannerRestartsTheLevelWithHalfTheReward) {
-    TapMiddle();
+    PressStart();
     const int points = Pref(Prefs::Points);
     UIManager::Instance->Loose();
     Runtime::StepFrames(30);

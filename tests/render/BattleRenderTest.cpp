@@ -120,7 +120,8 @@ TEST_F(BattlePictureTest, MergeViewShowsThePlayersBastionAndCrewInTheirColours) 
 TEST_F(BattlePictureTest, WholeFieldShowsBothBastionsBothCrewsAndTheGround) {
     StartGame(1);
     Runtime::StepFrames(2);
-    battle_render::Tap(battle_render::ScreenMiddle());  // "tap to start"
+    battle_render::Tap(battle_render::StartButton());
+    Runtime::Step();  // the stage follows the button a frame later
     ASSERT_EQ(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Game);
     Runtime::StepFrames(60);
 

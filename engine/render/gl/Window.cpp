@@ -226,8 +226,14 @@ bool Window::PollEvents() {
             case SDL_FINGERMOTION:
                 Input::PointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
                 break;
+            case SDL_TEXTINPUT:
+                Input::TextEvent(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // Editing keys reach text fields as characters, repeats included.
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) Input::TextEvent("\b");
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN) Input::TextEvent("\n");
                 KeyCode k;
                 if (e.key.repeat == 0 && MapKey(e.key.keysym.sym, k))
                     Input::KeyEvent(k, e.type == SDL_KEYDOWN);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
@@ -109,7 +110,7 @@ TEST_F(ArrowTest, FlightSteersTheDepthAndNosesAlongTheVelocity) {
     EXPECT_NEAR(glm::dot(glm::normalize(engine::Vector3(v.x, v.y, 0)), nose), 1, 1e-3f);
 }
 
-TEST_F(ArrowTest, AnArrowFallingBelowTheGroundLineEndsOnceAndIsDestroyed) {
+TEST_F(ArrowTest, AnArrowFallingBelowTheGroundLineEndsOnceAndGoesBackToThePool) {
     AddArcher(Player(), 0, 0);
     AddArcher(Enemy(), 0, 0);
     FindCrews();
@@ -120,7 +121,81 @@ TEST_F(ArrowTest, AnArrowFallingBelowTheGroundLineEndsOnceAndIsDestroyed) {
     EXPECT_EQ(ended, 0);
     engine::Runtime::StepSeconds(3);
     EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(handle);
+    EXPECT_FALSE(a.gameObject().activeSelf());
+    EXPECT_EQ(a.transform().parent(), &Pool().transform());
+    EXPECT_EQ(Pool().pool[0][0].back().get(), &a);
+}
+
+TEST_F(ArrowTest, AProjectileNotFromThePoolIsDestroyedWhenItFalls) {
+    AddArcher(Player(), 0, 0);
+    FindCrews();
+    engine::GameObject& o = engine::Instantiate(*Bullets().GetBullet(0, 0));
+    Arrow& a = *o.GetComponent<Arrow>();
+    engine::Handle<Arrow> handle = &a;
+    a.transform().SetPosition(engine::Vector3(-12, 2, 0));
+    a.Init(engine::Vector2(-6, 2), *PlayerCrew().arrowmans.front(), false);
+    engine::Runtime::StepSeconds(3);
     EXPECT_FALSE(handle);
+}
+
+// A projectile that flew, stuck in a head and was retired must come back as a fresh one.
+TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
+    game->Config().maxArrowsCount = 0;  // every landed projectile is retired at once
+    AddArcher(Player(), 0, 0);
+    Arrowman& target = AddArcher(Enemy(), 0, 0, {.health = 9});
+    AddArcher(Enemy(), 2, 0);
+    FindCrews();
+    Arrow& used = *Pool().pool[0][0].front();
+    engine::GameObject& blood = engine::Runtime::CreateObject("Blood", &used.transform());
+    blood.SetActive(false);
+    used.blood = &blood;
+    used.bloodHead = &blood;
+    used.CaptureFresh(0, 0);  // the blood is part of its fresh state, as in a template
+    ASSERT_EQ(&Launch(Player(), 10, 0), &used);
+    Pool().pool[0][0].clear();  // the rest of the stock is out of the way
+    used.targetZ = 3;
+    used.sideSpeed = 1;
+
+    used.OnTriggerEnter(Head(target));
+    ASSERT_EQ(target.GetData()->health, 7);
+    EXPECT_TRUE(blood.activeSelf());
+    engine::Transform* holder = used.transform().parent();
+    ASSERT_NE(holder, nullptr);
+    engine::Handle<engine::GameObject> holderObject = &holder->gameObject();
+    engine::Runtime::StepSeconds(1.1f);  // shrinks away and is retired
+
+    ASSERT_EQ(Pool().pool[0][0].size(), 1u);
+    EXPECT_EQ(Pool().pool[0][0].front().get(), &used);
+    EXPECT_FALSE(holderObject);  // the emptied hit holder went
+    EXPECT_FALSE(used.gameObject().activeSelf());
+    EXPECT_EQ(used.transform().parent(), &Pool().transform());
+    EXPECT_EQ(used.transform().localPosition(), engine::Vector3(0, 2, 0));
+    EXPECT_EQ(used.transform().localScale(), engine::Vector3(1));
+    EXPECT_FALSE(blood.activeSelf());
+    EXPECT_NE(used.GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_TRUE(used.GetComponent<engine::Collider>()->enabled());
+    EXPECT_TRUE(used.enabled());
+    EXPECT_TRUE(used.actived);
+    EXPECT_FALSE(used.hittedObject);
+    EXPECT_FLOAT_EQ(used.sideSpeed, 5);
+    EXPECT_FLOAT_EQ(used.targetZ, 0);
+
+    // Side by side with a never used one: the same flight.
+    Arrow& again = Launch(Player(), 6, 6);
+    ASSERT_EQ(&again, &used);
+    Arrow& fresh = Launch(Player(), 6, 6);
+    ASSERT_NE(&fresh, &used);
+    EXPECT_EQ(again.gameObject().layer, fresh.gameObject().layer);
+    engine::Runtime::StepSeconds(0.5f);
+    EXPECT_LT(glm::distance(again.transform().position(), fresh.transform().position()), 1e-3f);
+    EXPECT_LT(glm::distance(again.rb->velocity(), fresh.rb->velocity()), 1e-3f);
+
+    // And it still lands and counts a head shot.
+    again.OnTriggerEnter(Head(target));
+    EXPECT_EQ(target.GetData()->health, 5);
+    EXPECT_EQ(Pref(Prefs::HeadShotsCount), 2);
+    EXPECT_EQ(again.transform().parent()->parent(), &Head(target).transform());
 }
 
 TEST_F(ArrowTest, DisablingStopsThePhysicsAndRetiresTheArrow) {
@@ -305,8 +380,10 @@ TEST_F(ArrowTest, RetirementShrinksAndHidesTheOldestBeyondTheCap) {
     EXPECT_LT(first.transform().localScale().x, 1);
     EXPECT_TRUE(first.gameObject().activeSelf());
     engine::Runtime::StepSeconds(0.6f);
-    EXPECT_NEAR(first.transform().localScale().x, 0.1f, 1e-4f);
+    // Shrunk away, it is back in the pool, off and at its own size again.
     EXPECT_FALSE(first.gameObject().activeSelf());
+    EXPECT_EQ(first.transform().parent(), &Pool().transform());
+    EXPECT_EQ(first.transform().localScale(), engine::Vector3(1));
     EXPECT_TRUE(second.gameObject().activeSelf());
 }
 

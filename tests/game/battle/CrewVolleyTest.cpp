@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
@@ -264,6 +265,13 @@ TEST_F(CrewTest, EachThrowIsHeldSteeredAndAnnounced) {
     EXPECT_EQ(PlayerCrew().arrow.get(), &a);
     EXPECT_EQ(a.gameObject().layer, playerArrowsLayer);
     ASSERT_EQ(PlayerCrew().throwedArrows.size(), 1u);
+
+    // Once the arrow has stuck, its empty holder goes.
+    engine::Handle<engine::GameObject> holder = &a.transform().parent()->gameObject();
+    a.OnTriggerEnter(*EnemyCrew().arrowmans.front()->GetComponent<engine::CapsuleCollider>());
+    EXPECT_EQ(a.transform().parent()->gameObject().name, "HitHolder");
+    engine::Runtime::Step();
+    EXPECT_FALSE(holder);
 }
 
 TEST_F(CrewTest, AimShootMovesTheHolderToTheTrajectory) {
