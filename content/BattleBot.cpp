@@ -307,7 +307,7 @@ void BattleBot::Battle(LevelManager& level) {
                 std::snprintf(at, sizeof at, " (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
                 left += " " + m->gameObject().name + at;
             }
-            engine::Log::Info("autoplay: " + side->gameObject().name + " still has" + (left.empty() ? " nobody" : left));
+            engine::Log::Warning("autoplay: " + side->gameObject().name + " still has" + (left.empty() ? " nobody" : left));
         }
         if (UIManager::Instance) UIManager::Instance->Loose();
         EndLevel(false, true);
