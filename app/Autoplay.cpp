@@ -1,6 +1,5 @@
 #include "app/Autoplay.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -17,19 +16,21 @@ Autoplay::~Autoplay() = default;
 
 bool Autoplay::AfterFrame() {
     bot->AfterFrame();
-    if (const auto r = bot->TakeReport()) {
+    if (const auto r = bot->TakeSettled()) {
         ++played;
         const bool won = r->result == content::BattleBot::Result::Win;
         (won ? wins : losses) += 1;
         const int attempt = ++tries[r->number];
-        std::printf("level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d key=%d keys=%d%s\n",
-                    r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots,
-                    r->bought, r->merged, r->power, r->key ? 1 : 0, r->keys, r->timedOut ? " timeout=1" : "");
+        std::printf(
+            "level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d "
+            "reward=%d coins=%d key=%d keys=%d%s\n",
+            r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots, r->bought,
+            r->merged, r->power, r->reward, r->coins, r->key ? 1 : 0, r->keys, r->timedOut ? " timeout=1" : "");
         std::fflush(stdout);
     }
     if (const auto c = bot->TakeChestReport()) {
         std::printf("chests after=%d opened=%d coins=%d skin=%d adkeys=%d\n", c->number, c->opened, c->coins, c->skin,
-                    std::max(c->adKeys, 0));
+                    c->adKeys);
         std::fflush(stdout);
     }
     return played < levels && ++frame < limit;

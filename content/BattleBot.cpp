@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
@@ -30,6 +31,7 @@
 #include "game/rewards/KeyChest.h"
 #include "game/rewards/UIChestsOpener.h"
 #include "game/rewards/UIKeyCounter.h"
+#include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace content {
@@ -41,16 +43,29 @@ using engine::Vector3;
 
 constexpr int kDragFrames = 6;
 
+int HeadShots() {
+    GameDataObject* config = GameManager::GameData;
+    if (!config || !config->main.saves) return 0;
+    return config->main.saves->GetPref(Prefs::HeadShotsCount).AsInt();
+}
+
 int Points() {
     GameDataObject* config = GameManager::GameData;
     if (!config || !config->main.saves) return 0;
     return config->main.saves->GetPref(Prefs::Points).AsInt();
 }
 
-int HeadShots() {
-    GameDataObject* config = GameManager::GameData;
-    if (!config || !config->main.saves) return 0;
-    return config->main.saves->GetPref(Prefs::HeadShotsCount).AsInt();
+// A shown, pressable button of `window` named `name` (among its children, the window included).
+engine::Button* ShownButton(engine::GameObject* window, const char* name) {
+    if (!window || !window->activeInHierarchy()) return nullptr;
+    for (engine::Button* b : window->GetComponentsInChildren<engine::Button>())
+        if (b->gameObject().name == name && b->interactable && b->transform().localScale().x > 0.99f) return b;
+    return nullptr;
+}
+
+Vector2 Centre(const engine::Button& b) {
+    const auto corners = b.GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return (corners[0] + corners[2]) * 0.5f;
 }
 
 Vector2 LaunchAt(float elevationDeg, float a, float b, Vector2 extra, Vector2 minForce, Vector2 maxForce) {
@@ -123,12 +138,19 @@ std::optional<BattleBot::LevelReport> BattleBot::TakeReport() {
     return r;
 }
 
+std::optional<BattleBot::LevelReport> BattleBot::TakeSettled() {
+    auto r = settled;
+    settled.reset();
+    return r;
+}
+
+std::optional<BattleBot::ChestReport> BattleBot::TakeChestReport() {
+    auto r = chestsReady;
+    chestsReady.reset();
+    return r;
+}
+
 void BattleBot::BeginLevel(LevelManager& level) {
-    if (chestsPending) {
-        chestsPending = false;
-        chests.coins += Points();
-        chestsReady = chests;
-    }
     current = &level;
     report = LevelReport{};
     report.name = level.gameObject().name;
@@ -155,13 +177,20 @@ void BattleBot::BeginLevel(LevelManager& level) {
 }
 
 void BattleBot::AfterFrame() {
-    if (tapStep == 0) {
-        // A tap lifts the frame after it went down.
-        engine::Input::PointerUp(tapAt);
-        tapStep = -1;
-        return;
-    }
     LevelManager* level = GameManager::CurrentLevel.get();
+    if (settling && (!current || current.get() != level)) {
+        // The tapped window left the level: what it credited is in the balance now.
+        settling = false;
+        const int end = inChests ? pointsAtChests : Points();
+        report.reward = end - pointsAtEnd;
+        report.coins = end;
+        settled = report;
+        if (inChests) {
+            inChests = false;
+            chests.coins = Points() - pointsAtChests;
+            chestsReady = chests;
+        }
+    }
     if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !level) {
         phase = Phase::WaitLevel;
         return;
@@ -188,74 +217,98 @@ void BattleBot::AfterFrame() {
             break;
         case Phase::Battle: Battle(*level); break;
         case Phase::Ending:
-            if (--wait > 0 || !settleLevelEnd) break;
-            if (!UIManager::Instance) break;
-            if (report.result == Result::Win) {
-                UIManager::Instance->OnNextButtonCalculations();
-                UIManager::Instance->NextLevel();
-            } else {
-                UIManager::Instance->Restart();
-            }
-            phase = Phase::WaitLevel;
-            current = nullptr;
-            if (UIManager::Instance->chestWindow && UIManager::Instance->chestWindow->activeSelf()) {
-                // Three keys: the chest screen comes first, after its fade.
-                chests = ChestReport{};
-                chests.number = report.number;
-                chests.coins = -Points();
-                phase = Phase::Chests;
-                current = level;
-                wait = 90;
-            }
+            if (settleLevelEnd) SettleEnd();
             break;
-        case Phase::Chests: Chests(); break;
     }
-}
-
-std::optional<BattleBot::ChestReport> BattleBot::TakeChestReport() {
-    auto r = chestsReady;
-    chestsReady.reset();
-    return r;
 }
 
 void BattleBot::Tap(Vector2 at) {
     tapAt = at;
     tapStep = 0;
-    engine::Input::PointerDown(at);
 }
 
-void BattleBot::Chests() {
+void BattleBot::SettleEnd() {
+    if (tapStep == 0) {
+        engine::Input::PointerDown(tapAt);
+        tapStep = 1;
+        return;
+    }
+    if (tapStep == 1) {
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+        wait = 20;  // a breath between taps, and time for the window to answer
+        return;
+    }
     if (--wait > 0) return;
+    UIManager* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (inChests || (settling && ui->chestWindow && ui->chestWindow->activeSelf())) {
+        Chests();
+        return;
+    }
+    if (report.result == Result::Lose) {
+        if (engine::Button* restart = ShownButton(ui->deathUI.get(), "RestartButton")) {
+            settling = true;
+            Tap(Centre(*restart));
+        }
+        return;
+    }
+    if (engine::Button* next = ShownButton(ui->winUI.get(), "NextButton")) {
+        settling = true;
+        Tap(Centre(*next));
+        return;
+    }
+    auto* roulette = ui->winUI ? ui->winUI->GetComponentInChildren<UIRouletteLogic>() : nullptr;
+    if (!roulette || roulette->_playerPressedSomeButton) return;
+    // Half the time it spins for the ad; otherwise, or once the ad gave nothing, no thanks.
+    if (!rouletteChoice) {
+        rouletteChoice = true;
+        if (Uniform(0, 1) < 0.5f)
+            if (engine::Button* ad = ShownButton(&roulette->gameObject(), "AdButton")) {
+                Tap(Centre(*ad));
+                return;
+            }
+    }
+    if (engine::Button* noThanks = ShownButton(&roulette->gameObject(), "NoThanksButton")) Tap(Centre(*noThanks));
+}
+
+// Three keys took the next button to the chest screen: taps on closed chests (picked by the
+// chest camera's ray), the ad for two more keys once, then no thanks or next.
+void BattleBot::Chests() {
+    UIManager* ui = UIManager::Instance.get();
+    if (!inChests) {
+        inChests = true;
+        adAsked = false;
+        chests = ChestReport{};
+        chests.number = report.number;
+        pointsAtChests = Points();
+        wait = 90;  // the fade in
+        return;
+    }
     wait = static_cast<int>(Uniform(30, 60));
     ChestsGenerator* generator = ChestsGenerator::Instance.get();
-    auto* buttons = generator ? generator->transform().root().GetComponentInChildren<UIChestsOpener>() : nullptr;
+    auto* buttons = ui->chestWindow ? ui->chestWindow->GetComponentInChildren<UIChestsOpener>() : nullptr;
     if (!generator || !buttons) return;
-    auto press = [this](const engine::Handle<engine::GameObject>& button) {
-        if (!button || !button->activeInHierarchy() || button->transform().localScale().x < 0.9f) return false;
-        Tap(button->GetComponent<engine::RectTransform>()->screenPosition());
-        return true;
+    auto shown = [](const engine::Handle<engine::GameObject>& o) -> engine::Button* {
+        return o ? ShownButton(o.get(), o->name.c_str()) : nullptr;
     };
-    auto finish = [this, generator] {
-        chests.opened = generator->opened;
-        if (generator->skinChest && generator->skinChest->isOpened) chests.skin = generator->tower;
-        // The coins are counted when the next level is up: the last card pays as it goes.
-        chestsPending = true;
-        // `current` stays: the next level is the one that replaces it.
-        phase = Phase::WaitLevel;
-    };
-    if (press(buttons->next) || press(buttons->noThanks)) {
-        finish();
+    chests.opened = generator->opened;
+    if (generator->skinChest && generator->skinChest->isOpened) chests.skin = generator->tower;
+    if (engine::Button* leave = shown(buttons->next) ? shown(buttons->next) : shown(buttons->noThanks)) {
+        Tap(Centre(*leave));
         return;
     }
-    AbstractSavesDataObject* saves = GameManager::GameData ? GameManager::GameData->main.saves : nullptr;
-    const int keys = saves ? saves->GetPref(Prefs::KeysCount).AsInt() : 0;
+    const int keys = GameManager::GameData && GameManager::GameData->main.saves
+                         ? GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt()
+                         : 0;
     if (keys == 0) {
-        // Out of keys: an ad for two more, once a screen.
-        if (chests.adKeys == 0 && buttons->buyKeys && buttons->buyKeys->activeInHierarchy() && press(buttons->buyKeys))
-            chests.adKeys = -1;
+        if (engine::Button* buy = shown(buttons->buyKeys); buy && !adAsked) {
+            adAsked = true;
+            Tap(Centre(*buy));
+        }
         return;
     }
-    if (chests.adKeys == -1) chests.adKeys = 2;
+    if (adAsked && chests.adKeys == 0) chests.adKeys = 2;
     std::vector<KeyChest*> closed;
     for (const auto& c : generator->notOpened)
         if (c) closed.push_back(c.get());
@@ -281,6 +334,9 @@ void BattleBot::EndLevel(bool won, bool timedOut) {
         report.keys = GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt() + (report.key && won ? 1 : 0);
     ready = report;
     phase = Phase::Ending;
+    pointsAtEnd = Points();
+    rouletteChoice = false;
+    tapStep = -1;
     // The win window opens two seconds after the win; the buttons are pressed a little later.
     wait = 150;
     if (drag.step >= 0) engine::Input::PointerUp(drag.end);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
@@ -122,13 +123,11 @@ void UIChestsOpener::NoThanks() {
         saves->Save();
     }
     if (UIKeyCounter::Instance) UIKeyCounter::Instance->isKeyAdded = false;
-    Show(noThanks, false);
-    if (UIManager::Instance) UIManager::Instance->NextAds();
+    if (UIManager::Instance) UIManager::Instance->NextAds(noThanks ? noThanks->GetComponent<engine::Button>() : nullptr);
 }
 
 void UIChestsOpener::Next() {
     // The keys left over stay; the screen's own key fills are no key earned in a level.
     if (UIKeyCounter::Instance) UIKeyCounter::Instance->isKeyAdded = false;
-    Show(next, false);
-    if (UIManager::Instance) UIManager::Instance->NextAds();
+    if (UIManager::Instance) UIManager::Instance->NextAds(next ? next->GetComponent<engine::Button>() : nullptr);
 }
