@@ -35,10 +35,10 @@ TEST(ChestScreenPlay, ThreeKeysAfterAWinOpenTheChestsThenTheNextLevel) {
     EXPECT_EQ(chests->adKeys, 2);
     EXPECT_EQ(chests->opened, 5);
     EXPECT_EQ(game.Saves().GetPref(Prefs::KeysCount).AsInt(), 0);
-    // Each chest pays 1 to 2 times the level's reward of 100 (no skin to win in this game).
-    EXPECT_GE(chests->coins, 500);
-    EXPECT_LE(chests->coins, 1000);
-    EXPECT_EQ(chests->skin, -1);
+    // Each coin chest pays 1 to 2 times the level's reward of 100; a skin chest pays none.
+    const int coinChests = chests->opened - (chests->skin >= 0 ? 1 : 0);
+    EXPECT_GE(chests->coins, 100 * coinChests);
+    EXPECT_LE(chests->coins, 200 * coinChests);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level2");
 }
 

@@ -36,6 +36,9 @@ protected:
         game = TestGame::Fresh();
         game->AddLevel("L0");
         game->LoadGameScene(1);
+        // Every skin of the level's bastion owned: the chests hold coins only, unless a test says.
+        if (BastionSkinsManager* skins = BastionSkinsManager::Instance.get())
+            for (int i = 0; i < static_cast<int>(skins->skinsList.size()); ++i) skins->AddSkin(i, false);
         engine::Runtime::CreateObject("KeyGenerator").AddComponent<KeyGenerator>();
         engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
         ui = &canvas.AddComponent<UIManager>();
@@ -86,7 +89,7 @@ TEST_F(ChestsTest, NineCoinChestsAndTheHeldKeysOnScreen) {
         EXPECT_NE(c->rewardType, RewardType::Skin);
         EXPECT_EQ(c->animator->CurrentState(0), "ChestRotate");
     }
-    EXPECT_EQ(gen->tower, -1);  // no skins in this scene
+    EXPECT_EQ(gen->tower, -1);  // every skin owned
     EXPECT_FALSE(gen->towerSpawn->gameObject().activeSelf());
     for (const KeyUI& slot : UIKeyCounter::Instance->keys) EXPECT_TRUE(slot.backward->activeSelf());
     EXPECT_FALSE(GameManager::Canvas->activeSelf());  // the battle's canvas made way
