@@ -7,6 +7,7 @@
 #include "content/EndWindows.h"
 #include "content/MergePanel.h"
 #include "content/OptionsWindow.h"
+#include "content/SkinsWindowBuilder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -126,6 +127,7 @@ engine::GameObject& BuildCanvas() {
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
+    BuildSkins();
     return canvas;
 }
 
