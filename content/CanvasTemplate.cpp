@@ -5,6 +5,7 @@
 #include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
 #include "content/MergePanel.h"
+#include "content/MissionsWindow.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -147,6 +148,7 @@ engine::GameObject& BuildCanvas() {
     // The start button starts the battle, so a tap on the board only picks archers up.
     BuildMergePanel(root, initer);
     banner.tapToStart = false;
+    BuildMissionsWindow(root);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
@@ -158,6 +160,7 @@ engine::GameObject& BuildCanvas() {
 }
 
 void RegisterCanvasTemplate() {
+    RegisterMissionTemplates();
     engine::Templates::Register(
         {"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});
 }
