@@ -16,14 +16,16 @@ Autoplay::~Autoplay() = default;
 
 bool Autoplay::AfterFrame() {
     bot->AfterFrame();
-    if (const auto r = bot->TakeReport()) {
+    if (const auto r = bot->TakeSettled()) {
         ++played;
         const bool won = r->result == content::BattleBot::Result::Win;
         (won ? wins : losses) += 1;
         const int attempt = ++tries[r->number];
-        std::printf("level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d%s\n",
-                    r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots,
-                    r->bought, r->merged, r->power, r->timedOut ? " timeout=1" : "");
+        std::printf(
+            "level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d "
+            "reward=%d coins=%d%s\n",
+            r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots, r->bought,
+            r->merged, r->power, r->reward, r->coins, r->timedOut ? " timeout=1" : "");
         std::fflush(stdout);
     }
     return played < levels && ++frame < limit;

@@ -12,6 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/BastionMans.h"
@@ -23,6 +25,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/merge/Merger.h"
+#include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace content {
@@ -38,6 +41,25 @@ int HeadShots() {
     GameDataObject* config = GameManager::GameData;
     if (!config || !config->main.saves) return 0;
     return config->main.saves->GetPref(Prefs::HeadShotsCount).AsInt();
+}
+
+int Points() {
+    GameDataObject* config = GameManager::GameData;
+    if (!config || !config->main.saves) return 0;
+    return config->main.saves->GetPref(Prefs::Points).AsInt();
+}
+
+// A shown, pressable button of `window` named `name` (among its children, the window included).
+engine::Button* ShownButton(engine::GameObject* window, const char* name) {
+    if (!window || !window->activeInHierarchy()) return nullptr;
+    for (engine::Button* b : window->GetComponentsInChildren<engine::Button>())
+        if (b->gameObject().name == name && b->interactable && b->transform().localScale().x > 0.99f) return b;
+    return nullptr;
+}
+
+Vector2 Centre(const engine::Button& b) {
+    const auto corners = b.GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return (corners[0] + corners[2]) * 0.5f;
 }
 
 Vector2 LaunchAt(float elevationDeg, float a, float b, Vector2 extra, Vector2 minForce, Vector2 maxForce) {
@@ -110,6 +132,12 @@ std::optional<BattleBot::LevelReport> BattleBot::TakeReport() {
     return r;
 }
 
+std::optional<BattleBot::LevelReport> BattleBot::TakeSettled() {
+    auto r = settled;
+    settled.reset();
+    return r;
+}
+
 void BattleBot::BeginLevel(LevelManager& level) {
     current = &level;
     report = LevelReport{};
@@ -138,6 +166,13 @@ void BattleBot::BeginLevel(LevelManager& level) {
 
 void BattleBot::AfterFrame() {
     LevelManager* level = GameManager::CurrentLevel.get();
+    if (settling && (!current || current.get() != level)) {
+        // The tapped window left the level: what it credited is in the balance now.
+        settling = false;
+        report.reward = Points() - pointsAtEnd;
+        report.coins = Points();
+        settled = report;
+    }
     if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !level) {
         phase = Phase::WaitLevel;
         return;
@@ -164,18 +199,55 @@ void BattleBot::AfterFrame() {
             break;
         case Phase::Battle: Battle(*level); break;
         case Phase::Ending:
-            if (--wait > 0 || !settleLevelEnd) break;
-            if (!UIManager::Instance) break;
-            if (report.result == Result::Win) {
-                UIManager::Instance->OnNextButtonCalculations();
-                UIManager::Instance->NextLevel();
-            } else {
-                UIManager::Instance->Restart();
-            }
-            phase = Phase::WaitLevel;
-            current = nullptr;
+            if (settleLevelEnd) SettleEnd();
             break;
     }
+}
+
+void BattleBot::Tap(Vector2 at) {
+    tapAt = at;
+    tapStep = 0;
+}
+
+void BattleBot::SettleEnd() {
+    if (tapStep == 0) {
+        engine::Input::PointerDown(tapAt);
+        tapStep = 1;
+        return;
+    }
+    if (tapStep == 1) {
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+        wait = 20;  // a breath between taps, and time for the window to answer
+        return;
+    }
+    if (--wait > 0) return;
+    UIManager* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (report.result == Result::Lose) {
+        if (engine::Button* restart = ShownButton(ui->deathUI.get(), "RestartButton")) {
+            settling = true;
+            Tap(Centre(*restart));
+        }
+        return;
+    }
+    if (engine::Button* next = ShownButton(ui->winUI.get(), "NextButton")) {
+        settling = true;
+        Tap(Centre(*next));
+        return;
+    }
+    auto* roulette = ui->winUI ? ui->winUI->GetComponentInChildren<UIRouletteLogic>() : nullptr;
+    if (!roulette || roulette->_playerPressedSomeButton) return;
+    // Half the time it spins for the ad; otherwise, or once the ad gave nothing, no thanks.
+    if (!rouletteChoice) {
+        rouletteChoice = true;
+        if (Uniform(0, 1) < 0.5f)
+            if (engine::Button* ad = ShownButton(&roulette->gameObject(), "AdButton")) {
+                Tap(Centre(*ad));
+                return;
+            }
+    }
+    if (engine::Button* noThanks = ShownButton(&roulette->gameObject(), "NoThanksButton")) Tap(Centre(*noThanks));
 }
 
 void BattleBot::EndLevel(bool won, bool timedOut) {
@@ -190,6 +262,9 @@ void BattleBot::EndLevel(bool won, bool timedOut) {
     report.power = merge.Result().power;
     ready = report;
     phase = Phase::Ending;
+    pointsAtEnd = Points();
+    rouletteChoice = false;
+    tapStep = -1;
     // The win window opens two seconds after the win; the buttons are pressed a little later.
     wait = 150;
     if (drag.step >= 0) engine::Input::PointerUp(drag.end);
@@ -216,7 +291,7 @@ void BattleBot::Battle(LevelManager& level) {
                 std::snprintf(at, sizeof at, " (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
                 left += " " + m->gameObject().name + at;
             }
-            engine::Log::Info("autoplay: " + side->gameObject().name + " still has" + (left.empty() ? " nobody" : left));
+            engine::Log::Warning("autoplay: " + side->gameObject().name + " still has" + (left.empty() ? " nobody" : left));
         }
         if (UIManager::Instance) UIManager::Instance->Loose();
         EndLevel(false, true);

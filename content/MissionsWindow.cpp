@@ -162,7 +162,38 @@ void RegisterMissionTemplates() {
     engine::Templates::Register({"MissionCoin", {}, BuildCoin});
 }
 
-void BuildMissionsWindow(engine::Transform& canvas) {
+engine::Button& BuildMissionsButton(engine::Transform& canvas) {
+    // The side button, on the right under the options gear, from the third level on.
+    engine::GameObject& side = engine::UI::CreateElement("SideButtons", canvas);
+    side.SetActive(false);
+    side.GetComponent<engine::RectTransform>()->Stretch();
+    engine::Button& open = engine::UI::CreateButton("MissionsButton", side.transform(), "", kMissions);
+    Place(open, {1.0f, 1.0f}, {170, 170}, {-120, -470});
+    engine::Image& icon = engine::UI::CreateImage("Icon", open.transform(), "chest");
+    Place(icon, {0.5f, 0.5f}, {110, 110}, {0, 14});
+    icon.raycastTarget = false;
+    engine::Text& caption = Label("Caption", open.transform(), Word("missions", "Missions"), 36, Color::White());
+    Place(caption, {0.5f, 0.0f}, {200, 56}, {0, -16});
+    caption.outlineWidth = 0.15f;
+    caption.outlineColor = kInk;
+    engine::Image& dot = engine::UI::CreateImage("Dot", open.transform(), "circle", Color{1.0f, 0.25f, 0.25f, 1});
+    Place(dot, {1.0f, 1.0f}, {56, 56}, {-16, -16});
+    dot.raycastTarget = false;
+    dot.gameObject().SetActive(false);
+    auto& presentation = open.gameObject().AddComponent<engine::Animation>();
+    presentation.AddClip("MissionButton", 1.0f);
+    auto& hider = side.AddComponent<UISideButtonsHider>();
+    hider.minLevel = 2;  // the missions begin after two completed levels
+    hider.buttonQuestsAnim = &presentation;
+    auto& indicator = open.gameObject().AddComponent<UIQuestsDotIndicator>();
+    indicator.missions = engine::Runtime::FindObjectOfType<DailyMissions>(true);
+    indicator.dot = &dot.gameObject();
+    canvas.gameObject().AddComponent<MergePhaseOnly>().target = &open.gameObject();
+    side.SetActive(true);
+    return open;
+}
+
+void BuildMissionsWindow(engine::Transform& canvas, engine::Button& open) {
     DailyMissions* missions = engine::Runtime::FindObjectOfType<DailyMissions>(true);
 
     // The window, inactive while it is wired so its creation step sees its parts.
@@ -288,38 +319,13 @@ void BuildMissionsWindow(engine::Transform& canvas) {
     root.SetActive(true);
     panelObject.SetActive(false);
 
-    // The side button, on the left under the level banner, from the third level on.
-    engine::GameObject& side = engine::UI::CreateElement("SideButtons", canvas);
-    side.SetActive(false);
-    side.GetComponent<engine::RectTransform>()->Stretch();
-    engine::Button& open = engine::UI::CreateButton("MissionsButton", side.transform(), "", kMissions);
-    Place(open, {0.0f, 1.0f}, {190, 190}, {130, -400});
-    engine::Image& star = engine::UI::CreateImage("Icon", open.transform(), "chest");
-    Place(star, {0.5f, 0.5f}, {130, 130}, {0, 8});
-    star.raycastTarget = false;
-    engine::Text& caption = Label("Caption", open.transform(), Word("missions", "Missions"), 40, Color::White());
-    Place(caption, {0.5f, 0.0f}, {260, 60}, {0, -20});
-    caption.outlineWidth = 0.15f;
-    caption.outlineColor = kInk;
-    engine::Image& dot = engine::UI::CreateImage("Dot", open.transform(), "circle", Color{1.0f, 0.25f, 0.25f, 1});
-    Place(dot, {1.0f, 1.0f}, {56, 56}, {-16, -16});
-    dot.raycastTarget = false;
-    dot.gameObject().SetActive(false);
     open.onClick.Add(engine::Listener<>([w] {
         if (w) w->ShowWindow();
     }));
-    auto& presentation = open.gameObject().AddComponent<engine::Animation>();
-    presentation.AddClip("MissionButton", 1.0f);
-    auto& hider = side.AddComponent<UISideButtonsHider>();
-    hider.minLevel = 2;  // the missions begin after two completed levels
-    hider.buttonQuestsAnim = &presentation;
-    auto& indicator = open.gameObject().AddComponent<UIQuestsDotIndicator>();
-    indicator.missions = missions;
-    indicator.UImissions = &list;
-    indicator.dot = &dot.gameObject();
-    canvas.gameObject().AddComponent<MergePhaseOnly>().target = &open.gameObject();
-    side.SetActive(true);
-    indicator.Connect(window);
+    if (auto* indicator = open.gameObject().GetComponent<UIQuestsDotIndicator>()) {
+        indicator->UImissions = &list;
+        indicator->Connect(window);
+    }
 }
 
 }  // namespace content

@@ -12,6 +12,7 @@
 #include "engine/platform/SocialSdk.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
 #include "game/flow/WindowAnimations.h"
 #include "game/save/AbstractSavesDataObject.h"
 
@@ -102,6 +103,7 @@ void AnalyticsManager::AcceptButton() {
         // Reopened from the options: the SDKs are running already.
         HideGDRPWindow();
         _lockUI = false;
+        if (UIManager::Instance) UIManager::Instance->DisableLocker();
         return;
     }
     if (saves)
@@ -137,6 +139,7 @@ void AnalyticsManager::FixedUpdate() {
 
 void AnalyticsManager::StartGameplayNow() {
     _lockUI = false;
+    if (UIManager::Instance) UIManager::Instance->DisableLocker();
     if (!IsEditor()) {
         try {
             engine::SocialSdk::Current().InitializeAudienceNetwork();
