@@ -6,8 +6,10 @@
 #include "content/EndBanner.h"
 #include "content/EndWindows.h"
 #include "content/MergePanel.h"
+#include "content/MissionsWindow.h"
 #include "content/OptionsWindow.h"
 #include "content/SkinsWindowBuilder.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -25,6 +27,7 @@
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/localization/LocalizedText.h"
 
 namespace content {
 
@@ -80,8 +83,8 @@ engine::GameObject& BuildCanvas() {
 
     engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
     start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
-    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {620, 130});
-    Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White());
+    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
+    LocalizedText::On(Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
     // The hint breathes while it waits for the tap.
     auto& pulse = start.AddComponent<UIAnimate>();
     engine::Transform* hintTransform = &start.transform();
@@ -114,8 +117,10 @@ engine::GameObject& BuildCanvas() {
     // The start button starts the battle, so a tap on the board only picks archers up.
     BuildMergePanel(root, initer);
     banner.tapToStart = false;
+    engine::Button& missions = BuildMissionsButton(root);
 
     BuildOptionsWindow(root);
+    BuildMissionsWindow(root, missions);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
@@ -132,6 +137,7 @@ engine::GameObject& BuildCanvas() {
 }
 
 void RegisterCanvasTemplate() {
+    RegisterMissionTemplates();
     engine::Templates::Register(
         {"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});
 }
