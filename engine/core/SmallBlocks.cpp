@@ -5,6 +5,14 @@
 
 namespace engine::SmallBlocks {
 
+#if defined(__SANITIZE_ADDRESS__)
+
+// Under the address sanitizer every block is its own allocation, so it sees each one's life.
+void* Take(std::size_t size) { return ::operator new(size); }
+void Give(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
 namespace {
 
 constexpr std::size_t kGrain = 64;
@@ -23,9 +31,6 @@ std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size + kGrain - 
 }  // namespace
 
 void* Take(std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-    return ::operator new(size);  // the sanitizer sees every block's own life
-#else
     const std::size_t c = ClassOf(size);
     if (c >= kClasses) return ::operator new(size);
     if (std::vector<void*>& list = Blocks()[c]; !list.empty()) {
@@ -34,15 +39,10 @@ void* Take(std::size_t size) {
         return block;
     }
     return ::operator new((c + 1) * kGrain);
-#endif
 }
 
 void Give(void* block, std::size_t size) noexcept {
     if (!block) return;
-#if defined(__SANITIZE_ADDRESS__)
-    (void)size;
-    ::operator delete(block);
-#else
     const std::size_t c = ClassOf(size);
     if (c >= kClasses) {
         ::operator delete(block);
@@ -53,7 +53,8 @@ void Give(void* block, std::size_t size) noexcept {
     } catch (...) {
         ::operator delete(block);
     }
-#endif
 }
+
+#endif
 
 }  // namespace engine::SmallBlocks
