@@ -1,9 +1,57 @@
-// Cost of one frame of a game scene whose game manager runs 1,000 registered frame steps.
+// Cost of one frame of a game scene whose game manager runs 1,000 registered frame steps, and of
+// a merge-phase frame of the real game with a full board, the whole canvas and a drag in progress
+// (with its heap allocations per frame once warm).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "content/Content.h"
+#include "content/EndBanner.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "game/battle/ArrowmanData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/InitObject.h"
+#include "game/merge/Merger.h"
+#include "game/merge/UIButtons.h"
+#include "game/save/AbstractSavesDataObject.h"
+#include "game/save/GameDataLoader.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+// Every allocation of the program is counted here.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+// The replaced new takes from malloc, so free is the matching release; the compiler cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -24,6 +72,86 @@ void BM_FrameWithRegisteredSteps(benchmark::State& state) {
     engine::Runtime::Reset();
 }
 BENCHMARK(BM_FrameWithRegisteredSteps)->Arg(1000);
+
+engine::Vector2 ScreenOf(const engine::Vector3& world) {
+    const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+// The real game at its first level, headless, its board filled through the buy button and one
+// archer held up by the pointer, which sweeps to and fro over the pit while the frames are timed.
+void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    engine::Runtime::Reset();
+    GameDataLoader::ResetForTests();
+    engine::PlayerPrefs::Close();
+    engine::Input::Reset();
+    std::string folder = (std::filesystem::temp_directory_path() / "volley-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
+    engine::DataFolder::SetOverride(folder);
+    engine::Random::InitState(1);
+    content::EndBanner::manual = false;
+    content::RegisterAll();
+    engine::SceneManager::SetWaitForBackgroundWork(true);
+    engine::SceneManager::LoadScene(content::loadingScene);
+    for (int f = 0; f < 2000 && !GameManager::CurrentLevel; ++f) engine::Runtime::Step();
+    // The second level of a player past the merge lesson: the board takes every drag.
+    AbstractSavesDataObject& saves = *GameManager::GameData->main.saves;
+    saves.SetPref(Prefs::TutorEnd, PrefValue(true));
+    saves.SetPref(Prefs::CompletedLevels, PrefValue(2));
+    saves.SetPref(Prefs::Level, PrefValue(1));
+    GameManager::Restart();
+    engine::Runtime::Step();
+    for (int f = 0; f < 2000 && !GameManager::CurrentLevel; ++f) engine::Runtime::Step();
+    engine::Runtime::StepFrames(60);
+    Merger* board = Merger::Instance.get();
+    auto* buttons = engine::Runtime::FindObjectOfType<UIButtons>();
+    if (!board || !buttons || !engine::Camera::main()) {
+        state.SkipWithError("no merge board came up");
+        return;
+    }
+    saves.SetPref(Prefs::Points, PrefValue(1000000));
+    for (int i = 0; i < 40 && board->IsCanPlaceUnit(); ++i) {
+        buttons->BuyUnit();
+        engine::Runtime::StepFrames(4);
+    }
+    engine::Runtime::StepFrames(60);
+    ArrowmanData* unit = board->unitPoses.empty() ? nullptr : board->unitPoses.front().get();
+    if (!unit) {
+        state.SkipWithError("the board stayed empty");
+        return;
+    }
+    const auto* body = unit->GetComponent<engine::CapsuleCollider>();
+    const engine::Vector2 from = ScreenOf(unit->transform().TransformPoint(body ? body->center : engine::Vector3(0, 1, 0)));
+    const engine::Vector2 to = ScreenOf(board->Holder()->TransformPoint(engine::Vector3(board->cellSize, 0, board->cellSize)));
+    engine::Input::PointerDown(from);
+    engine::Runtime::StepFrames(10);
+    if (!board->selectedUnit) {
+        state.SkipWithError("the pointer picked nothing up");
+        return;
+    }
+    int frame = 0;
+    const auto sweep = [&] {
+        // Sixty frames each way, so the carried archer and the highlight never come to rest.
+        const float t = static_cast<float>(frame % 120) / 60.0f;
+        engine::Input::PointerMove(from + (to - from) * (t < 1 ? t : 2 - t));
+        engine::Runtime::Step();
+        ++frame;
+    };
+    for (int i = 0; i < 240; ++i) sweep();  // warm
+    const long long before = allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) sweep();
+    const long long allocs = allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["archers"] = static_cast<double>(board->GetUnitsCount() + 1);
+    engine::Input::PointerUp(from);
+    engine::Runtime::Reset();
+    GameDataLoader::ResetForTests();
+    engine::PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_MergePhaseFrameWithFullBoardAndDrag)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Application.h"
@@ -11,6 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/BastionMans.h"
@@ -22,6 +26,12 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/merge/Merger.h"
+#include "game/rewards/ChestOpener.h"
+#include "game/rewards/ChestsGenerator.h"
+#include "game/rewards/KeyChest.h"
+#include "game/rewards/UIChestsOpener.h"
+#include "game/rewards/UIKeyCounter.h"
+#include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace content {
@@ -37,6 +47,25 @@ int HeadShots() {
     GameDataObject* config = GameManager::GameData;
     if (!config || !config->main.saves) return 0;
     return config->main.saves->GetPref(Prefs::HeadShotsCount).AsInt();
+}
+
+int Points() {
+    GameDataObject* config = GameManager::GameData;
+    if (!config || !config->main.saves) return 0;
+    return config->main.saves->GetPref(Prefs::Points).AsInt();
+}
+
+// A shown, pressable button of `window` named `name` (among its children, the window included).
+engine::Button* ShownButton(engine::GameObject* window, const char* name) {
+    if (!window || !window->activeInHierarchy()) return nullptr;
+    for (engine::Button* b : window->GetComponentsInChildren<engine::Button>())
+        if (b->gameObject().name == name && b->interactable && b->transform().localScale().x > 0.99f) return b;
+    return nullptr;
+}
+
+Vector2 Centre(const engine::Button& b) {
+    const auto corners = b.GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return (corners[0] + corners[2]) * 0.5f;
 }
 
 Vector2 LaunchAt(float elevationDeg, float a, float b, Vector2 extra, Vector2 minForce, Vector2 maxForce) {
@@ -109,6 +138,18 @@ std::optional<BattleBot::LevelReport> BattleBot::TakeReport() {
     return r;
 }
 
+std::optional<BattleBot::LevelReport> BattleBot::TakeSettled() {
+    auto r = settled;
+    settled.reset();
+    return r;
+}
+
+std::optional<BattleBot::ChestReport> BattleBot::TakeChestReport() {
+    auto r = chestsReady;
+    chestsReady.reset();
+    return r;
+}
+
 void BattleBot::BeginLevel(LevelManager& level) {
     current = &level;
     report = LevelReport{};
@@ -137,6 +178,19 @@ void BattleBot::BeginLevel(LevelManager& level) {
 
 void BattleBot::AfterFrame() {
     LevelManager* level = GameManager::CurrentLevel.get();
+    if (settling && (!current || current.get() != level)) {
+        // The tapped window left the level: what it credited is in the balance now.
+        settling = false;
+        const int end = inChests ? pointsAtChests : Points();
+        report.reward = end - pointsAtEnd;
+        report.coins = end;
+        settled = report;
+        if (inChests) {
+            inChests = false;
+            chests.coins = Points() - pointsAtChests;
+            chestsReady = chests;
+        }
+    }
     if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !level) {
         phase = Phase::WaitLevel;
         return;
@@ -163,18 +217,106 @@ void BattleBot::AfterFrame() {
             break;
         case Phase::Battle: Battle(*level); break;
         case Phase::Ending:
-            if (--wait > 0 || !settleLevelEnd) break;
-            if (!UIManager::Instance) break;
-            if (report.result == Result::Win) {
-                UIManager::Instance->OnNextButtonCalculations();
-                UIManager::Instance->NextLevel();
-            } else {
-                UIManager::Instance->Restart();
-            }
-            phase = Phase::WaitLevel;
-            current = nullptr;
+            if (settleLevelEnd) SettleEnd();
             break;
     }
+}
+
+void BattleBot::Tap(Vector2 at) {
+    tapAt = at;
+    tapStep = 0;
+}
+
+void BattleBot::SettleEnd() {
+    if (tapStep == 0) {
+        engine::Input::PointerDown(tapAt);
+        tapStep = 1;
+        return;
+    }
+    if (tapStep == 1) {
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+        wait = 20;  // a breath between taps, and time for the window to answer
+        return;
+    }
+    if (--wait > 0) return;
+    UIManager* ui = UIManager::Instance.get();
+    if (!ui) return;
+    if (inChests || (settling && ui->chestWindow && ui->chestWindow->activeSelf())) {
+        Chests();
+        return;
+    }
+    if (report.result == Result::Lose) {
+        if (engine::Button* restart = ShownButton(ui->deathUI.get(), "RestartButton")) {
+            settling = true;
+            Tap(Centre(*restart));
+        }
+        return;
+    }
+    if (engine::Button* next = ShownButton(ui->winUI.get(), "NextButton")) {
+        settling = true;
+        Tap(Centre(*next));
+        return;
+    }
+    auto* roulette = ui->winUI ? ui->winUI->GetComponentInChildren<UIRouletteLogic>() : nullptr;
+    if (!roulette || roulette->_playerPressedSomeButton) return;
+    // Half the time it spins for the ad; otherwise, or once the ad gave nothing, no thanks.
+    if (!rouletteChoice) {
+        rouletteChoice = true;
+        if (Uniform(0, 1) < 0.5f)
+            if (engine::Button* ad = ShownButton(&roulette->gameObject(), "AdButton")) {
+                Tap(Centre(*ad));
+                return;
+            }
+    }
+    if (engine::Button* noThanks = ShownButton(&roulette->gameObject(), "NoThanksButton")) Tap(Centre(*noThanks));
+}
+
+// Three keys took the next button to the chest screen: taps on closed chests (picked by the
+// chest camera's ray), the ad for two more keys once, then no thanks or next.
+void BattleBot::Chests() {
+    UIManager* ui = UIManager::Instance.get();
+    if (!inChests) {
+        inChests = true;
+        adAsked = false;
+        chests = ChestReport{};
+        chests.number = report.number;
+        pointsAtChests = Points();
+        wait = 90;  // the fade in
+        return;
+    }
+    wait = static_cast<int>(Uniform(30, 60));
+    ChestsGenerator* generator = ChestsGenerator::Instance.get();
+    auto* buttons = ui->chestWindow ? ui->chestWindow->GetComponentInChildren<UIChestsOpener>() : nullptr;
+    if (!generator || !buttons) return;
+    auto shown = [](const engine::Handle<engine::GameObject>& o) -> engine::Button* {
+        return o ? ShownButton(o.get(), o->name.c_str()) : nullptr;
+    };
+    chests.opened = generator->opened;
+    if (generator->skinChest && generator->skinChest->isOpened) chests.skin = generator->tower;
+    if (engine::Button* leave = shown(buttons->next) ? shown(buttons->next) : shown(buttons->noThanks)) {
+        Tap(Centre(*leave));
+        return;
+    }
+    const int keys = GameManager::GameData && GameManager::GameData->main.saves
+                         ? GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt()
+                         : 0;
+    if (keys == 0) {
+        if (engine::Button* buy = shown(buttons->buyKeys); buy && !adAsked) {
+            adAsked = true;
+            Tap(Centre(*buy));
+        }
+        return;
+    }
+    if (adAsked && chests.adKeys == 0) chests.adKeys = 2;
+    std::vector<KeyChest*> closed;
+    for (const auto& c : generator->notOpened)
+        if (c) closed.push_back(c.get());
+    const engine::Camera* camera = buttons->opener ? buttons->opener->camera.get() : nullptr;
+    if (closed.empty() || !camera) return;
+    KeyChest* chest = closed[std::uniform_int_distribution<size_t>(0, closed.size() - 1)(rng)];
+    const Vector3 at = camera->WorldToScreenPoint(chest->transform().position() + Vector3(0, 0.5f, 0));
+    Tap({at.x, at.y});
 }
 
 void BattleBot::EndLevel(bool won, bool timedOut) {
@@ -187,8 +329,14 @@ void BattleBot::EndLevel(bool won, bool timedOut) {
     report.bought = merge.Result().bought;
     report.merged = merge.Result().merged;
     report.power = merge.Result().power;
+    report.key = UIKeyCounter::Instance && UIKeyCounter::Instance->isKeyAdded;
+    if (GameManager::GameData && GameManager::GameData->main.saves)
+        report.keys = GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt() + (report.key && won ? 1 : 0);
     ready = report;
     phase = Phase::Ending;
+    pointsAtEnd = Points();
+    rouletteChoice = false;
+    tapStep = -1;
     // The win window opens two seconds after the win; the buttons are pressed a little later.
     wait = 150;
     if (drag.step >= 0) engine::Input::PointerUp(drag.end);
@@ -203,6 +351,20 @@ void BattleBot::Battle(LevelManager& level) {
     if (framesInLevel > frameLimit) {
         engine::Log::Warning("autoplay: level \"" + report.name + "\" ran past " + std::to_string(frameLimit) +
                              " frames; it counts as lost");
+        // Who held out, so a level that stalls can be told apart from one that is too strong.
+        for (const Bastion* side : {level.Player(), level.Enemy()}) {
+            const BastionMans* crew = side ? side->GetMans() : nullptr;
+            if (!crew) continue;
+            std::string left;
+            for (const auto& m : crew->arrowmans) {
+                if (!m) continue;
+                const engine::Vector3 p = m->transform().position();
+                char at[64];
+                std::snprintf(at, sizeof at, " (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+                left += " " + m->gameObject().name + at;
+            }
+            engine::Log::Warning("autoplay: " + side->gameObject().name + " still has" + (left.empty() ? " nobody" : left));
+        }
         if (UIManager::Instance) UIManager::Instance->Loose();
         EndLevel(false, true);
         return;

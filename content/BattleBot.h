@@ -34,8 +34,11 @@ float SolveElevation(engine::Vector3 from, engine::Vector3 to, float a, float b,
 
 // Plays a level like a player: the merge phase (MergeBot), then on each player turn drags the
 // pointer (injected input) with a pull solved from the preview's arc plus a human error; when the
-// level ends it settles the end windows the way the buttons do (next level or restart).
+// level ends it taps through the end windows: the roulette's ad or no-thanks button, then next,
+// or restart after a loss.
 class BattleBot final {
+    using Vector2 = engine::Vector2;
+
 public:
     enum class Result { Win, Lose };
     struct LevelReport {
@@ -50,6 +53,18 @@ public:
         int bought = 0;  // archers bought in the merge phase
         int merged = 0;  // merges done in the merge phase
         int power = 0;   // the crew's power when the battle started
+        int reward = 0;  // coins the end windows credited (0 until the level end is settled)
+        int coins = 0;   // the balance once they did
+        bool key = false;  // a key balloon was shot down
+        int keys = 0;      // keys held when the level ended, that one counted
+    };
+    // What the chest screen after a won level gave.
+    struct ChestReport {
+        int number = 0;  // the level it followed
+        int opened = 0;
+        int coins = 0;
+        int skin = -1;   // the skin won, -1 for none
+        int adKeys = 0;  // keys got from an ad
     };
 
     BattleBot(uint32_t seed, BotSkill skill);
@@ -61,6 +76,11 @@ public:
     void AfterFrame();
     // The report of a level that ended since the last call.
     std::optional<LevelReport> TakeReport();
+    // The same report once its end windows were settled and the next level loads, with the
+    // reward they credited and the balance after it.
+    std::optional<LevelReport> TakeSettled();
+    // The chest screen's report, when the level it followed was left through it.
+    std::optional<ChestReport> TakeChestReport();
     bool InBattle() const { return phase == Phase::Battle; }
 
 private:
@@ -80,6 +100,9 @@ private:
     void PlanShot(LevelManager& level, Player_Bastion& player);
     void DriveDrag();
     void EndLevel(bool won, bool timedOut);
+    void SettleEnd();
+    void Chests();
+    void Tap(Vector2 at);
     float Normal(float sd);
     float Uniform(float lo, float hi);
 
@@ -96,6 +119,17 @@ private:
     std::shared_ptr<Counters> counters;
     LevelReport report;
     std::optional<LevelReport> ready;
+    std::optional<LevelReport> settled;
+    bool settling = false;  // the end windows were tapped; the report waits for the next level
+    int pointsAtEnd = 0;
+    int tapStep = -1;       // -1: no tap; 0: press; 1: release
+    Vector2 tapAt{0, 0};
+    bool rouletteChoice = false;  // the roulette's choice is made for this window
+    bool inChests = false;        // the next button led to the chest screen
+    bool adAsked = false;         // the chest screen's ad for keys was asked for
+    int pointsAtChests = 0;
+    ChestReport chests;
+    std::optional<ChestReport> chestsReady;
 };
 
 }  // namespace content

@@ -4,6 +4,12 @@
 
 #include "content/DevCanvasTemplate.h"
 #include "content/EndBanner.h"
+#include "content/EndWindows.h"
+#include "content/MergePanel.h"
+#include "content/MissionsWindow.h"
+#include "content/OptionsWindow.h"
+#include "content/SkinsWindowBuilder.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -21,8 +27,7 @@
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
-#include "game/merge/UIBuyPitButton.h"
-#include "game/merge/UIButtons.h"
+#include "game/localization/LocalizedText.h"
 
 namespace content {
 
@@ -32,9 +37,6 @@ using engine::Color;
 using engine::Vector2;
 
 const Color kInk{0.16f, 0.12f, 0.22f, 1};       // outlines and dark panels
-const Color kCream{1.0f, 0.97f, 0.90f, 1};      // window panels
-const Color kGold{1.0f, 0.80f, 0.22f, 1};
-const Color kRed{1.0f, 0.38f, 0.32f, 1};
 
 // A one-line label centred on `anchor` (fractions of the canvas), with a dark outline and a soft
 // drop shadow so it reads over sky and grass alike. Sizes are canvas units (1242 across).
@@ -62,28 +64,6 @@ engine::Image& Pill(const std::string& name, engine::Transform& parent, Vector2 
     return pill;
 }
 
-// A window: a light dimmer over the screen and a rounded panel with the title and the hint.
-engine::GameObject& EndWindow(const std::string& name, engine::Transform& canvas, const std::string& title,
-                              const Color& colour) {
-    engine::GameObject& w = engine::UI::CreateElement(name, canvas);
-    w.GetComponent<engine::RectTransform>()->Stretch();
-    engine::Image& dim = engine::UI::CreateImage("Dimmer", w.transform(), "", Color{0, 0, 0, 0.35f});
-    dim.rectTransform().Stretch();
-    engine::Image& shadow = engine::UI::CreateImage("PanelShadow", w.transform(), "shadow", Color{0, 0, 0, 0.5f});
-    shadow.raycastTarget = false;
-    shadow.rectTransform().anchorMin = shadow.rectTransform().anchorMax = {0.5f, 0.64f};
-    shadow.rectTransform().anchoredPosition = {0, -24};
-    shadow.rectTransform().sizeDelta = {1060, 800};
-    engine::Image& panel = engine::UI::CreateImage("Panel", w.transform(), "panel", kCream);
-    panel.rectTransform().anchorMin = panel.rectTransform().anchorMax = {0.5f, 0.64f};
-    panel.rectTransform().sizeDelta = {960, 700};
-    Label("Title", w.transform(), title, {0.5f, 0.70f}, 150, colour);
-    engine::Text& hint = Label("Hint", w.transform(), "tap to continue", {0.5f, 0.548f}, 58, Color{0.45f, 0.42f, 0.5f, 1});
-    hint.outlineWidth = 0;
-    hint.shadow = false;
-    return w;
-}
-
 }  // namespace
 
 engine::GameObject& BuildCanvas() {
@@ -97,23 +77,14 @@ engine::GameObject& BuildCanvas() {
     Pill("LevelPill", root, {0.5f, 0.955f}, {520, 130});
     engine::Text& level = Label("LevelText", root, "Level", {0.5f, 0.955f}, 84, Color::White());
 
-    // The windows are made before the UI manager, whose creation hides them.
-    engine::GameObject& win = EndWindow("WinWindow", root, "Victory!", kGold);
-    engine::GameObject& lose = EndWindow("LoseWindow", root, "Defeat", kRed);
-    engine::GameObject& coins = engine::UI::CreateElement("CoinsAdd", root);
-    coins.GetComponent<engine::RectTransform>()->Stretch();
-    engine::Text& coinsLine = Label("Coins", coins.transform(), "", {0.5f, 0.615f}, 104, Color::White());
-    coins.SetActive(false);
-
     auto& ui = canvas.AddComponent<UIManager>();
-    ui.winUI = &win;
-    ui.deathUI = &lose;
-    ui.coinsAdd = &coins;
+    ui.levelCount = &level;
+    BuildEndWindows(root, ui, initer);
 
     engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
     start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
-    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {620, 130});
-    Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White());
+    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
+    LocalizedText::On(Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
     // The hint breathes while it waits for the tap.
     auto& pulse = start.AddComponent<UIAnimate>();
     engine::Transform* hintTransform = &start.transform();
@@ -126,8 +97,6 @@ engine::GameObject& BuildCanvas() {
     start.SetActive(false);
 
     auto& banner = canvas.AddComponent<EndBanner>();
-    banner.levelText = &level;
-    banner.coinsText = &coinsLine;
     banner.startHint = &start;
 
     // The aim readout: angle over force, low on the screen, clear of the bastions; a canvas of
@@ -145,23 +114,30 @@ engine::GameObject& BuildCanvas() {
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
 
-    // The merge panel's actions; its buttons come with the UI layer.
-    engine::GameObject& panel = engine::Runtime::CreateObject("MergePanel", &root);
-    panel.AddComponent<UIButtons>();
-    auto& pit = panel.AddComponent<UIBuyPitButton>();
-    pit.button = &engine::Runtime::CreateObject("BuyPitButton", &panel.transform());
-    pit.button->SetActive(false);
+    // The start button starts the battle, so a tap on the board only picks archers up.
+    BuildMergePanel(root, initer);
+    banner.tapToStart = false;
+    engine::Button& missions = BuildMissionsButton(root);
+
+    BuildOptionsWindow(root);
+    BuildMissionsWindow(root, missions);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
-    if (GameManager::GameData && GameManager::GameData->devBuild) BuildDevTools(root);
+    if (GameManager::GameData && GameManager::GameData->devBuild) {
+        BuildDevTools(root);
+        // Its button is the level UI's cheat button.
+        if (engine::Transform* dev = root.Find("DevButton")) ui.cheatButton = &dev->gameObject();
+    }
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
+    BuildSkins();
     return canvas;
 }
 
 void RegisterCanvasTemplate() {
+    RegisterMissionTemplates();
     engine::Templates::Register(
         {"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});
 }

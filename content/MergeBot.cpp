@@ -120,7 +120,10 @@ bool MergeBot::Step(LevelManager&) {
             wait = 8;
             return false;
         }
-        if (board->isActiveAndEnabled() && failures < kMaxFailures && PickPair() && StartDrag()) return false;
+        // Merging trades two archers for one stronger: worth it when the board has no room left.
+        if (board->isActiveAndEnabled() && !board->IsCanPlaceUnit() && failures < kMaxFailures && PickPair() &&
+            StartDrag())
+            return false;
     }
     if (board) counts.power = CrewPower(*board);
     Press("start");

@@ -11,12 +11,28 @@
 #include "fuzz/FuzzSupport.h"
 
 namespace {
+// A folder of this run's own, removed when the run ends.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        // In memory where the system offers it: the store syncs every write, which a disk makes slow.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "volley-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+    }
+    ~ScratchFolder() {
+        engine::PlayerPrefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "volley-fuzz-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path;
 }
 }  // namespace
 

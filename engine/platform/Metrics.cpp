@@ -72,8 +72,8 @@ std::string JsonlMetricsSink::Line(const std::string& name, const EventParameter
     nlohmann::ordered_json j;
     j["name"] = name;
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters)
-        std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+    for (const auto& entry : parameters)
+        std::visit([&params, &entry](const auto& v) { params[entry.first] = v; }, entry.second);
     j["parameters"] = std::move(params);
     j["time"] = time;
     // Replacement keeps one bad byte in a level name from losing the whole event.

@@ -96,6 +96,44 @@ bool IntegrityCheck(Database& d, OpenError& error) {
     return ok;
 }
 
+// Whether a stored value is one its type column allows: an int within 32 bits, a float (a NaN is
+// kept as NULL), a text.
+bool Fits(sqlite3_int64 type, sqlite3_value* v) {
+    const int storage = sqlite3_value_type(v);
+    switch (type) {
+        case static_cast<int>(ValueType::Int): {
+            if (storage != SQLITE_INTEGER) return false;
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+        }
+        case static_cast<int>(ValueType::Float):
+            return storage == SQLITE_FLOAT || storage == SQLITE_NULL;
+        case static_cast<int>(ValueType::String):
+            return storage == SQLITE_TEXT;
+        default:
+            return false;
+    }
+}
+
+// Rows a whole file can still hold that no write of ours makes: named once here, they read as
+// their defaults until the next write of the key replaces them.
+void ReportUnfitRows(Database& d) {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(d.db, "SELECT k, t, v FROM prefs ORDER BY rowid", -1, &rows, nullptr) != SQLITE_OK) return;
+    std::string keys;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER &&
+            Fits(sqlite3_column_int64(rows, 1), sqlite3_column_value(rows, 2)))
+            continue;
+        const unsigned char* key = sqlite3_column_text(rows, 0);
+        keys += (keys.empty() ? "\"" : ", \"") + std::string(key ? reinterpret_cast<const char*>(key) : "") + "\"";
+    }
+    sqlite3_finalize(rows);
+    if (!keys.empty())
+        Log::Error("Preference store \"" + d.path + "\": the values of " + keys +
+                   " do not fit their types; they read as their defaults");
+}
+
 std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
     auto d = std::make_unique<Database>();
     d->path = path;
@@ -122,6 +160,7 @@ std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
     }
     if (!Exec(*d, "PRAGMA journal_mode=WAL", error) || !Exec(*d, "PRAGMA synchronous=NORMAL", error))
         return nullptr;
+    ReportUnfitRows(*d);
     return d;
 }
 
@@ -176,12 +215,7 @@ int CarryOver(const std::string& brokenPath, Database& into) {
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
             const int keyBytes = sqlite3_column_bytes(rows, 0);
             const sqlite3_int64 type = sqlite3_column_int64(rows, 1);
-            const int storage = sqlite3_column_type(rows, 2);
-            const bool fits = (type == static_cast<int>(ValueType::Int) && storage == SQLITE_INTEGER) ||
-                              (type == static_cast<int>(ValueType::Float) &&
-                               (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) ||
-                              (type == static_cast<int>(ValueType::String) && storage == SQLITE_TEXT);
-            if (!key || !fits) continue;
+            if (!key || !Fits(type, sqlite3_column_value(rows, 2))) continue;
             sqlite3_bind_text(exists, 1, key, keyBytes, SQLITE_TRANSIENT);
             const bool seen = sqlite3_step(exists) == SQLITE_ROW;
             sqlite3_reset(exists);
@@ -318,7 +352,7 @@ void PlayerPrefs::DeleteAll() {
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
     int32_t value = defaultValue;
     ReadTyped(key, ValueType::Int, [&](sqlite3_stmt* st) {
-        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return false;
+        if (!Fits(static_cast<int>(ValueType::Int), sqlite3_column_value(st, 1))) return false;
         value = static_cast<int32_t>(sqlite3_column_int64(st, 1));
         return true;
     });

@@ -77,7 +77,8 @@ void RadialFan(UIMesh& mesh, const Affine& toScreen, const Rect& r, Vector2 cent
 void Sliced(UIMesh& mesh, const Affine& m, const Rect& r, const Sprite& s, Vector2 uvLo, Vector2 uvHi, Color c,
             const Rect& clip, float pixelsPerUnitMultiplier) {
     const Vector2 lo{r.x, r.y}, hi{r.xMax(), r.yMax()};
-    const float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
+    float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
+    if (s.roundEnds) k = std::min(r.width, r.height) / std::max(s.border.y + s.border.w, 1.0f);
     // Borders shrink together when the rect is smaller than both of them.
     float bl = s.border.x * k, bb = s.border.y * k, br = s.border.z * k, bt = s.border.w * k;
     if (bl + br > r.width && bl + br > 0) {

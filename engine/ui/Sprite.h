@@ -11,6 +11,7 @@ struct Sprite {
     int x = 0, y = 0, width = 0, height = 0;  // atlas pixels, y up
     Vector4 border{0, 0, 0, 0};
     bool tintable = true;
+    bool roundEnds = false;  // sliced: the borders span half the shorter side, so the ends stay round
 
     Vector2 uv0() const;  // lower left
     Vector2 uv1() const;  // upper right

@@ -189,6 +189,14 @@ void Slash(Painter& g, Vector2 p) {
     g.Fill(Segment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.16f), Color{0.2f, 0.2f, 0.25f, 1});
     g.Fill(Segment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.1f), Color{0.95f, 0.3f, 0.28f, 1});
 }
+// An icon switched off: crossed out, with a gap cut around the bar so it reads at any size.
+Shade CrossedOut(void (*icon)(Painter&, Vector2)) {
+    return [icon](Painter& g, Vector2 p) {
+        icon(g, p);
+        g.Cut(Segment(p, {-0.72f, 0.72f}, {0.72f, -0.72f}, 0.2f));
+        g.Fill(Segment(p, {-0.72f, 0.72f}, {0.72f, -0.72f}, 0.08f), kWhite);
+    };
+}
 
 // Shapes for 128-pixel cells; `p` in -1..1, corners at the cell's edge less one pixel.
 void Panel(Painter& g, Vector2 p) { g.Fill(Box(p, {0, 0}, {0.98f, 0.98f}, 0.62f), kWhite); }
@@ -217,7 +225,7 @@ struct Entry {
 
 constexpr int kIcon = 256, kShape = 128;
 constexpr int kIconTop = UIAtlas::kSize - kIcon;       // first icon row
-constexpr int kShapeRow = UIAtlas::kSize - 3 * kIcon;  // shapes under two rows of icons
+constexpr int kShapeRow = UIAtlas::kSize - 4 * kIcon;  // shapes under three rows of icons
 constexpr int kGlyphTop = kShapeRow - 4;               // glyphs fill everything below
 
 std::vector<Entry>& Table() {
@@ -248,6 +256,8 @@ std::vector<Entry>& Table() {
         icon("star", StarIcon, false);
         icon("chest", Chest, false);
         icon("slash", Slash, false);
+        icon("sound_off", CrossedOut(Sound), true);
+        icon("vibration_off", CrossedOut(Vibration), true);
         int column = 0;
         auto shape = [&](const char* name, Shade s, int w, int h, Vector4 border) {
             Sprite sp;
@@ -263,7 +273,8 @@ std::vector<Entry>& Table() {
         // Corners are 0.62 of the half cell (40 px); the borders keep the whole curve.
         shape("panel", Panel, kShape, kShape, {44, 44, 44, 44});
         shape("button", ButtonShape, kShape, kShape, {44, 50, 44, 44});
-        shape("pill", Pill, kShape, 64, {32, 31, 32, 31});
+        shape("pill", Pill, kShape, 64, {32, 32, 32, 32});
+        t.back().sprite.roundEnds = true;
         shape("shadow", Shadow, kShape, kShape, {56, 56, 56, 56});
         shape("circle", CircleShape, kShape, kShape, {0, 0, 0, 0});
         shape("glow", Glow, kShape, kShape, {0, 0, 0, 0});

@@ -1,15 +1,28 @@
 #include "game/flow/UIManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/battle/Bastion.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/NonAllocString.h"
+#include "game/flow/UIAnimate.h"
+#include "game/flow/WindowAnimations.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/rewards/UIKeyCounter.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/RateUsWindow.h"
 
 namespace {
 AbstractSavesDataObject* Saves() { return GameManager::GameData ? GameManager::GameData->main.saves : nullptr; }
@@ -23,7 +36,50 @@ void UIManager::Awake() {
     if (winUI) winUI->SetActive(false);
 }
 
-void UIManager::StartObject() { Instance = this; }
+void UIManager::OnDestroy() {
+    LocalizationManager::OnChangeLanguage.Remove(engine::Bind(this, &UIManager::UpdateLevelText));
+}
+
+void UIManager::StartObject() {
+    Instance = this;
+    if (tapToPlay) {
+        if (GameManager::GameStage != GameStage::StartWait) {
+            tapToPlay->gameObject().SetActive(false);
+        } else {
+            tapToPlay->gameObject().SetActive(true);
+            GameManager::TapToPlayUI.Add(engine::Bind(tapToPlay.get(), &UIAnimate::PlayForward));
+        }
+    }
+    UpdateLevelText(LocalizationManager::currentLang);
+    LocalizationManager::OnChangeLanguage.Add(engine::Bind(this, &UIManager::UpdateLevelText));
+    if (cheatButton) cheatButton->SetActive(GameManager::GameData && GameManager::GameData->devBuild);
+    if (LevelManager* level = GameManager::CurrentLevel.get()) {
+        const bool locked = AnalyticsManager::Instance && AnalyticsManager::Instance->_lockUI;
+        if (Bastion* player = level->Player()) player->Locker(locked);
+        if (lockerUI) lockerUI->gameObject().SetActive(locked);
+    }
+}
+
+void UIManager::UpdateLevelText(int32_t) {
+    if (!levelCount) return;
+    AbstractSavesDataObject* saves = Saves();
+    const int32_t completed = saves ? saves->GetPref(Prefs::CompletedLevels).AsInt() : 0;
+    const std::string word = LocalizationManager::Word("level").value_or("Level");
+    levelCount->text = NonAllocString::instance().Append(word).Append(' ').Append(completed).ToString();
+}
+
+void UIManager::DisableLocker() {
+    LevelManager* level = GameManager::CurrentLevel.get();
+    if (!level) return;
+    if (lockerUI) lockerUI->gameObject().SetActive(false);
+    if (Bastion* player = level->Player()) player->Locker(false);
+}
+
+void UIManager::OpenOptions() {
+    AnalyticsManager* services = AnalyticsManager::Instance.get();
+    if (!services || !services->privacyWindow) return;
+    services->privacyWindow->ShowWindow();
+}
 
 void UIManager::Win() {
     if (winStarted) return;
@@ -51,10 +107,14 @@ void UIManager::Loose() {
 void UIManager::DrawCoins() { DrawCoins(Reward()); }
 
 void UIManager::DrawCoins(int earned) {
-    coinsText = "+" + std::to_string(earned) + "<sprite=15>";
-    if (coinsAdd) coinsAdd->SetActive(true);
+    if (!coinsAdd) return;
+    engine::Transform& label = coinsAdd->transform();
+    label.SetLocalScale(engine::Vector3(0));
+    engine::Tweens::DOScale(label, 1.0f, 0.2f);
+    if (auto* text = coinsAdd->GetComponentInChildren<engine::Text>(true))
+        text->text = NonAllocString::instance().Append('+').Append(earned).Append("<sprite=15>").ToString();
+    coinsAdd->SetActive(true);
 }
-
 void UIManager::OnNextButtonCalculations() {
     AbstractSavesDataObject* saves = Saves();
     if (!saves) return;
@@ -94,7 +154,20 @@ void UIManager::OnNextButtonCalculations() {
     saves->AddToPref(Prefs::Points, PrefValue(Reward()));
 }
 
-void UIManager::NextAds() { NextLevel(); }
+void UIManager::NextAds(engine::Button* btn) {
+    // A prompt with no window to show would hold the player on an invisible window.
+    RateUsWindow* rate = RateUsWindow::Instance.get();
+    if (rate && rate->windowAnimation) {
+        engine::Handle<engine::Button> next = nextBtn;
+        // Shown: the player presses the next button again once the window is closed.
+        if (rate->ShowRateUsWindow([next] {
+                if (next) next->interactable = true;
+            }))
+            return;
+    }
+    NextLevel();
+    if (btn) btn->interactable = false;
+}
 
 void UIManager::NextLevel() {
     if (!OpenChests()) GameManager::NextLevel();

@@ -25,9 +25,11 @@ public:
     void HideWindow(bool unblock);
     virtual void OnOffLocker() {}
 
-    void SetParts(engine::Image* dimmer, engine::Transform* panel) {
+    // `dimAlpha`: the dimmer's opacity while the window shows.
+    void SetParts(engine::Image* dimmer, engine::Transform* panel, float dimAlpha = 0.9f) {
         background = dimmer;
         window = panel;
+        alpha = dimAlpha;
     }
 
 protected:

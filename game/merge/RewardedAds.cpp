@@ -1,12 +1,13 @@
 #include "game/merge/RewardedAds.h"
 
+#include "game/services/AnalyticsManager.h"
+
 namespace RewardedAds {
 
-// No ad network yet: nothing is ever ready and a request closes at once without reward.
-bool IsReady() { return false; }
+bool IsReady() { return AnalyticsManager::RewardedIsReady(); }
 
-void Show(const std::string&, std::function<void()>, std::function<void()> onRewardHid) {
-    if (onRewardHid) onRewardHid();
+void Show(const std::string& placement, std::function<void()> onRewardRecieved, std::function<void()> onRewardHid) {
+    AnalyticsManager::ShowRewardedAndInvokeCallbacks(placement, std::move(onRewardRecieved), std::move(onRewardHid));
 }
 
 }  // namespace RewardedAds

@@ -1,5 +1,6 @@
 #include "game/merge/UIButtons.h"
 
+#include "engine/ui/Button.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/BulletSelector.h"
@@ -35,7 +36,7 @@ void UIButtons::BuyUnit() {
     }
     if (!RewardedAds::IsReady()) return;
     reciveAd = false;
-    if (buyButton) buyButton->SetEnabled(false);
+    if (buyButton) buyButton->interactable = false;
     engine::Handle<UIButtons> self = this;
     RewardedAds::Show(
         "BUY_UNIT",
@@ -48,7 +49,7 @@ void UIButtons::BuyUnit() {
                 if (Merger::Instance) Merger::Instance->AddUnit(true);
                 self->reciveAd = false;
             }
-            if (self->buyButton) self->buyButton->SetEnabled(true);
+            if (self->buyButton) self->buyButton->interactable = true;
         });
 }
 

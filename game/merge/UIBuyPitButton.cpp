@@ -3,6 +3,7 @@
 #include "game/battle/CameraFollow.h"
 #include "game/merge/Merger.h"
 #include "game/merge/RewardedAds.h"
+#include "game/merge/UIBuyButton.h"
 
 
 void UIBuyPitButton::FixedUpdate() {
@@ -31,5 +32,6 @@ void UIBuyPitButton::Open() {
     board->NextPit();
     if (OnOpened) OnOpened();
     board->buyButtonActive = false;
+    if (UIBuyButton::Instance) UIBuyButton::Instance->UpdateText();
 
 }

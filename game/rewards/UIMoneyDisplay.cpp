@@ -6,6 +6,14 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "game/battle/Bastion.h"
+#include "game/battle/BastionMans.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/NonAllocString.h"
+#include "game/merge/Merger.h"
+#include "game/save/AbstractSavesDataObject.h"
 
 namespace {
 
@@ -91,4 +99,24 @@ std::string UIMoneyDisplay::FormatNumber(int32_t num) {
 std::string UIMoneyDisplay::FormatNumberToK(int32_t num) {
     if (num < 1000) return Grouped(num, culture.groupSeparator);
     return Decimals(num / 1000.0, 2, culture.decimalMark) + "k";
+}
+
+void UIMoneyDisplay::Awake() {
+    Instance = this;
+    UpdateText();
+}
+
+void UIMoneyDisplay::StartObject() {
+    if (Merger* board = Merger::Instance.get()) board->OnByUnit.Add(engine::Bind(this, &UIMoneyDisplay::UpdateText));
+    LevelManager* level = GameManager::CurrentLevel.get();
+    if (!level) return;
+    if (Bastion* enemy = level->Enemy())
+        if (BastionMans* crew = enemy->GetMans()) crew->OnManDeath.Add(engine::Bind(this, &UIMoneyDisplay::UpdateText));
+}
+
+void UIMoneyDisplay::UpdateText() {
+    if (!counterT) return;
+    AbstractSavesDataObject* saves = GameManager::GameData ? GameManager::GameData->main.saves : nullptr;
+    const int32_t points = saves ? saves->GetPref(Prefs::Points).AsInt() : 0;
+    counterT->text = NonAllocString::instance().Append(FormatNumber(points)).ToString();
 }

@@ -2,7 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "game/flow/InitObject.h"
+
+namespace engine {
+class Text;
+}
 
 // The group separator and decimal mark of shown numbers.
 struct NumberCulture {
@@ -15,6 +20,15 @@ struct NumberCulture {
 // The money counter: shows Prefs.Points in the compact coin format and is where coin bursts fly.
 class UIMoneyDisplay final : public InitObject {
 public:
+    static inline engine::Handle<UIMoneyDisplay> Instance;
+
+    engine::Handle<engine::Text> counterT;
+
+    void Awake() override;
+    // Refreshed after every enemy death and every purchase from here on.
+    void StartObject() override;
+    void UpdateText();
+
     static inline NumberCulture culture;
 
     // 9,999 / 15.5k / 100k / 1000k / 1.5M / 123.5M: grouped below 10,000, then thousands with up

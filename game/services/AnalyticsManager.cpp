@@ -10,7 +10,10 @@
 #include "engine/platform/Attribution.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
+#include "game/flow/WindowAnimations.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -100,6 +103,7 @@ void AnalyticsManager::AcceptButton() {
         // Reopened from the options: the SDKs are running already.
         HideGDRPWindow();
         _lockUI = false;
+        if (UIManager::Instance) UIManager::Instance->DisableLocker();
         return;
     }
     if (saves)
@@ -112,12 +116,12 @@ void AnalyticsManager::AcceptButton() {
 }
 
 void AnalyticsManager::HideGDRPWindow() {
-    if (privacyWindow) privacyWindow->SetActive(false);
+    if (privacyWindow) privacyWindow->HideWindow(true);
 }
 
 void AnalyticsManager::DisplayGDPR() {
     if (privacyWindow)
-        privacyWindow->SetActive(true);
+        privacyWindow->ShowWindow();
     else
         engine::Log::Warning("AnalyticsManager: no privacy window to show; the game stays locked");
 }
@@ -135,6 +139,7 @@ void AnalyticsManager::FixedUpdate() {
 
 void AnalyticsManager::StartGameplayNow() {
     _lockUI = false;
+    if (UIManager::Instance) UIManager::Instance->DisableLocker();
     if (!IsEditor()) {
         try {
             engine::SocialSdk::Current().InitializeAudienceNetwork();

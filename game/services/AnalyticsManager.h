@@ -8,6 +8,8 @@
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/Metrics.h"
 
+class WindowAnimations;
+
 // The one services object: it outlives scene reloads, starts the ad network once the player's
 // consent is settled, keeps the game's input locked until then, reports analytics events and is
 // the gateway for rewarded ads.
@@ -21,7 +23,7 @@ public:
 
     static inline engine::Handle<AnalyticsManager> Instance;
 
-    engine::Handle<engine::GameObject> privacyWindow;
+    engine::Handle<WindowAnimations> privacyWindow;  // the scene's; it hands itself over at each load
     // Settings. The key has no built-in value: it comes with the build's configuration.
     std::string MediationSdkKey;
     std::string RewardedAndroid = "a1b2c3d4e5f60718";

@@ -8,7 +8,7 @@
 void UIAdButton::OnEnable() {
     if (!image) image = GetComponent<engine::Image>();
     if (!btn) btn = GetComponent<engine::Button>();
-    if (image && color == engine::Color(0, 0, 0, 0)) color = image->color;
+    if (image && color == engine::Color{0, 0, 0, 0}) color = image->color;
     IsCanSeeAd(false);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "content/BattleBot.h"
@@ -59,15 +60,18 @@ TEST(BattleLevel, ASharpPlayerWinsTheFirstLevelByDraggingAndTheGameMovesOn) {
     EXPECT_GT(Living(Crew(*GameManager::CurrentLevel, false)), 0);
     EXPECT_GE(Pref(game, Prefs::EnemyKilled), 5);  // all five enemy archers
 
-    // The bot then takes the reward and the next button: the next level loads, paid in full.
-    LevelManager* next = nullptr;
-    ASSERT_TRUE(game.PlayUntil(bot, [&] {
-        next = GameManager::CurrentLevel.get();
-        return next && next->gameObject().name == "Level2";
-    }));
+    // The bot then taps through the win window: the next level loads, the reward paid in full or
+    // multiplied by the roulette's ad.
+    std::optional<Bot::LevelReport> settled;
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return (settled = bot.TakeSettled()).has_value(); }));
+    ASSERT_NE(GameManager::CurrentLevel, nullptr);
+    EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level2");
     EXPECT_EQ(Pref(game, Prefs::Level), 1);
     EXPECT_EQ(Pref(game, Prefs::CompletedLevels), 2);
-    EXPECT_EQ(Pref(game, Prefs::Points), 100);
+    EXPECT_EQ(Pref(game, Prefs::Points), settled->coins);
+    EXPECT_EQ(settled->coins, settled->reward);
+    EXPECT_TRUE(settled->reward == 100 || settled->reward == 200 || settled->reward == 300 || settled->reward == 400)
+        << settled->reward;
 }
 
 TEST(BattleLevel, APlayerWhoseVolleysFallShortLosesAndRestartsForHalfTheReward) {
@@ -86,11 +90,14 @@ TEST(BattleLevel, APlayerWhoseVolleysFallShortLosesAndRestartsForHalfTheReward) 
     EXPECT_FLOAT_EQ(GameManager::CurrentLevel->multiply, 0.5f);
 
     // Restart: the same level again, half its reward paid, no progress.
-    const LevelManager* lost = GameManager::CurrentLevel.get();
-    ASSERT_TRUE(game.PlayUntil(bot, [&] { return GameManager::CurrentLevel && GameManager::CurrentLevel.get() != lost; }));
+    std::optional<Bot::LevelReport> settled;
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return (settled = bot.TakeSettled()).has_value(); }));
+    ASSERT_NE(GameManager::CurrentLevel, nullptr);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
     EXPECT_EQ(Pref(game, Prefs::Level), 0);
     EXPECT_EQ(Pref(game, Prefs::Points), 50);
+    EXPECT_EQ(settled->reward, 50);
+    EXPECT_EQ(settled->coins, 50);
 }
 
 TEST(BattleLevel, ABombKnocksTheOuterLayerOffTheBuildingAndItsArchersFall) {

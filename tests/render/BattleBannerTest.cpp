@@ -1,13 +1,17 @@
-// The canvas stand-in of the real game: its labels print where they are anchored, the end
-// banners show when the game opens its windows, and a person's taps carry the game's own flow
-// on (start, next level, restart) only when no bot plays.
+// The game canvas of the real game: its labels print where they are anchored, and a person's taps
+// carry the game's own flow on: the start tap only when no bot plays, the end windows' buttons.
 #include "content/BattleBot.h"
 #include "content/CanvasTemplate.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/services/AnalyticsManager.h"
 #include "engine/ui/UITree.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
+#include "game/rewards/UIRouletteChance.h"
+#include "game/rewards/UIRouletteLogic.h"
 #include "tests/render/BattleGameFixture.h"
 
 using namespace engine;
@@ -20,12 +24,6 @@ namespace {
 Text* Label(const std::string& objectName) {
     for (Text* l : Runtime::FindObjectsOfType<Text>(true))
         if (l->gameObject().name == objectName) return l;
-    return nullptr;
-}
-
-Text* WindowTitle(GameObject& window) {
-    for (Text* l : window.GetComponentsInChildren<Text>(true))
-        if (l->gameObject().name == "Title") return l;
     return nullptr;
 }
 
@@ -43,6 +41,11 @@ struct Box {
 
 bool Showing(const Handle<GameObject>& o) { return o && o->activeSelf(); }
 
+Vector2 Centre(GameObject& o) {
+    const auto c = o.GetComponent<RectTransform>()->GetWorldCorners();
+    return (c[0] + c[2]) * 0.5f;
+}
+
 // Pixels inside a label's box that pass `test`.
 template <class F>
 int Ink(const Picture& pic, const Box& b, F test) {
@@ -56,8 +59,6 @@ float Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 
 bool White(const Color& c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 bool ShadowInk(const Color& c) { return c.r + c.g + c.b < 0.6f; }
-bool Gold(const Color& c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.45f; }
-bool Red(const Color& c) { return c.r > 0.8f && c.g < 0.5f && c.b < 0.45f; }
 
 class BannerPictureTest : public BattleRenderTest {
 protected:
@@ -83,60 +84,11 @@ TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) 
     EXPECT_LT(b.y1, static_cast<float>(pic.height));
     EXPECT_GT(Ink(pic, b, White), Area(b) * 0.12f) << "white glyphs";
     EXPECT_GT(Ink(pic, b, ShadowInk), Area(b) * 0.03f) << "their dark outline";
-    // The hint under it, before the battle starts.
+    // The start button starts the battle, so no tap hint covers the board.
     Text* hint = Label("StartText");
     ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(hint->gameObject().activeInHierarchy());
-    EXPECT_EQ(hint->text, "tap to start");
-    EXPECT_GT(Ink(pic, InkBox(*hint), White), Area(InkBox(*hint)) * 0.1f);
-}
-
-TEST_F(BannerPictureTest, VictoryBannerAndCoinsLineShowTwoSecondsAfterTheWin) {
-    StartGame(1);
-    Runtime::StepFrames(5);
-    UIManager& ui = *UIManager::Instance;
-    Text* title = WindowTitle(*ui.winUI);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text, "Victory!");
-    const Box tb = InkBox(*title);
-
-    ui.Win();
-    Runtime::StepFrames(60);
-    Picture pic = Shot("victory_pending");
-    EXPECT_FALSE(Showing(ui.winUI));
-    EXPECT_EQ(Ink(pic, tb, Gold), 0) << "nothing gold before the window opens";
-
-    Runtime::StepFrames(70);
-    ASSERT_TRUE(Showing(ui.winUI));
-    pic = Shot("victory");
-    EXPECT_GT(Ink(pic, tb, Gold), Area(tb) * 0.12f) << "gold title";
-    EXPECT_GT(tb.x1 - tb.x0, pic.width * 0.4f) << "a big title";
-
-    // The reward the next button pays, with the coin icon.
-    Text* coins = Label("Coins");
-    ASSERT_NE(coins, nullptr);
-    EXPECT_EQ(coins->text, "+100<sprite=15>");
-    EXPECT_TRUE(coins->gameObject().activeInHierarchy());
-    const Box cb = InkBox(*coins);
-    EXPECT_LT(cb.y1, tb.y0) << "under the title";
-    EXPECT_GT(Ink(pic, cb, White), 0);
-    EXPECT_GT(Ink(pic, cb, Gold), 0) << "the coin";
-}
-
-TEST_F(BannerPictureTest, DefeatBannerShowsAtOnceWithTheHalvedReward) {
-    StartGame(1);
-    Runtime::StepFrames(5);
-    UIManager& ui = *UIManager::Instance;
-    ui.Loose();
-    Runtime::Step();
-    ASSERT_TRUE(Showing(ui.deathUI));
-    const Picture pic = Shot("defeat");
-    Text* title = WindowTitle(*ui.deathUI);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text, "Defeat");
-    EXPECT_GT(Ink(pic, InkBox(*title), Red), Area(InkBox(*title)) * 0.1f);
-    EXPECT_EQ(Label("Coins")->text, "+50<sprite=15>");
-    EXPECT_FALSE(Showing(ui.winUI));
+    EXPECT_FALSE(hint->gameObject().activeInHierarchy());
+    EXPECT_EQ(hint->text, "Tap to start");  // the language table's word
 }
 
 TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
@@ -183,48 +135,63 @@ protected:
         content::EndBanner::manual = true;
         ASSERT_TRUE(game->WaitForLevel());
         ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
+        // The windows take taps once the services have opened the game.
+        ASSERT_TRUE(StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600));
         Runtime::StepFrames(2);
     }
     void TearDown() override { game.reset(); }
 
     static int Pref(Prefs key) { return GameManager::GameData->main.saves->GetPref(key).AsInt(); }
     static void TapMiddle() { Tap(battle_render::ScreenMiddle()); }
+    static void PressStart() {
+        Tap(battle_render::StartButton());
+        Runtime::Step();
+    }
 
     std::unique_ptr<RealGame> game;
 };
 
-TEST_F(BannerTapTest, TapStartsTheBattleAsTheStartButtonDoes) {
+TEST_F(BannerTapTest, StartButtonStartsTheBattleAndItsTapIsNoShot) {
     LevelManager& level = *GameManager::CurrentLevel;
     ASSERT_EQ(level.gameStage, LevelManager::GameStage::Merge);
-    Input::PointerDown(battle_render::ScreenMiddle());
-    Runtime::Step();
+    TapMiddle();
+    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge) << "a tap on the board starts nothing";
+    EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Merge);
+    Tap(battle_render::StartButton());
     EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Player);
-    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge) << "the stage follows a frame later";
     EXPECT_FALSE(level.Player()->GetMans()->arrowmans.empty()) << "crews found";
-    Input::PointerUp(battle_render::ScreenMiddle());
-    Runtime::Step();
-    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Game);
-    EXPECT_FALSE(Label("StartText")->gameObject().activeInHierarchy());
-    // The start tap is no shot: the pointer went down before the battle began.
+    EXPECT_TRUE(StepUntil([&] { return level.gameStage == LevelManager::GameStage::Game; }, 2));
     Runtime::StepFrames(30);
     EXPECT_FALSE(dynamic_cast<Player_Bastion*>(level.Player())->IsThrowed);
     EXPECT_EQ(level.turn, LevelManager::Turn::Player);
 }
 
-TEST_F(BannerTapTest, TapOnTheVictoryBannerGoesToTheNextLevelOnce) {
-    TapMiddle();
+// A person's way through the win window: the roulette's no-thanks, then next (tapped twice).
+TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
+    PressStart();
     const int points = Pref(Prefs::Points);
-    UIManager::Instance->Win();
-    // Taps while the window is still to come, and right as it opens, are not taken.
+    UIManager& ui = *UIManager::Instance;
+    ui.winUI->GetComponent<UIRouletteChance>()->chance = 1;
+    ControlledRandom::randoms.clear();
+    ui.Win();
     Runtime::StepFrames(60);
-    TapMiddle();
-    ASSERT_TRUE(StepUntil([] { return Showing(UIManager::Instance->winUI); }, 120));
-    TapMiddle();
-    EXPECT_EQ(Pref(Prefs::Level), 0);
+    TapMiddle();  // before the window: nothing
+    ASSERT_TRUE(StepUntil([&] { return Showing(ui.winUI); }, 120));
+    UIRouletteLogic* roulette = ui.winUI->GetComponentInChildren<UIRouletteLogic>(true);
+    ASSERT_NE(roulette, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return roulette->noThanksBtn->activeInHierarchy(); }, 150));
+    Runtime::StepFrames(40);  // grown in
+    Tap(Centre(*roulette->noThanksBtn));
+    EXPECT_EQ(Pref(Prefs::Points), points + 100) << "the plain reward";
+    EXPECT_EQ(Pref(Prefs::Level), 1);
+    ASSERT_TRUE(ui.nextBtn->gameObject().activeInHierarchy());
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
 
-    Runtime::StepFrames(30);
-    TapMiddle();
+    const Vector2 next = Centre(ui.nextBtn->gameObject());
+    Input::PointerDown(next);
+    Runtime::Step();
+    Input::PointerUp(next);
+    Tap(next);
     ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
     EXPECT_EQ(Pref(Prefs::Level), 1);
     EXPECT_EQ(Pref(Prefs::CompletedLevels), 2);
@@ -235,12 +202,14 @@ TEST_F(BannerTapTest, TapOnTheVictoryBannerGoesToTheNextLevelOnce) {
     EXPECT_FALSE(Showing(UIManager::Instance->winUI));
 }
 
-TEST_F(BannerTapTest, TapOnTheDefeatBannerRestartsTheLevelWithHalfTheReward) {
-    TapMiddle();
+TEST_F(BannerTapTest, TheLoseWindowsRestartButtonRestartsWithHalfTheReward) {
+    PressStart();
     const int points = Pref(Prefs::Points);
     UIManager::Instance->Loose();
     Runtime::StepFrames(30);
-    TapMiddle();
+    TapMiddle();  // beside the buttons: nothing
+    EXPECT_TRUE(Showing(UIManager::Instance->deathUI));
+    Tap(Centre(UIManager::Instance->deathUI->transform().Find("Panel")->Find("RestartButton")->gameObject()));
     ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
     EXPECT_EQ(Pref(Prefs::Level), 0);
     EXPECT_EQ(Pref(Prefs::CompletedLevels), 1);
@@ -256,13 +225,6 @@ TEST_F(BannerTapTest, WithABotPlayingTapsLeaveTheGameAlone) {
     EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge);
     EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Merge);
     EXPECT_FALSE(Label("StartText")->gameObject().activeInHierarchy());
-
-    UIManager::Instance->Loose();
-    Runtime::StepFrames(30);
-    TapMiddle();
-    Runtime::StepFrames(5);
-    EXPECT_EQ(GameManager::CurrentLevel.get(), &level) << "no restart";
-    EXPECT_TRUE(Showing(UIManager::Instance->deathUI));
 }
 
 }  // namespace

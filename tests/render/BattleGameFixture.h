@@ -8,6 +8,8 @@
 #include "content/EndBanner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -36,6 +38,14 @@ inline void Tap(engine::Vector2 at) {
 
 inline engine::Vector2 ScreenMiddle() {
     return {static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f};
+}
+
+// Where a person presses the merge panel's start button.
+inline engine::Vector2 StartButton() {
+    for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())
+        if (b->gameObject().name == "StartButton") return b->GetComponent<engine::RectTransform>()->screenPosition();
+    ADD_FAILURE() << "no start button on the canvas";
+    return ScreenMiddle();
 }
 
 // Whether a drawn pixel is the given surface colour under some light: the per-channel ratios

@@ -9,6 +9,7 @@
 #include "game/battle/Arrowman.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BastionMans.h"
+#include "game/services/AnalyticsManager.h"
 #include "tests/render/BattleGameFixture.h"
 
 using namespace engine;
@@ -119,8 +120,11 @@ TEST_F(BattlePictureTest, MergeViewShowsThePlayersBastionAndCrewInTheirColours) 
 // both crews and the ground between them, each where the camera projects it.
 TEST_F(BattlePictureTest, WholeFieldShowsBothBastionsBothCrewsAndTheGround) {
     StartGame(1);
+    // The locker takes taps until the services open the game.
+    ASSERT_TRUE(battle_render::StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600));
     Runtime::StepFrames(2);
-    battle_render::Tap(battle_render::ScreenMiddle());  // "tap to start"
+    battle_render::Tap(battle_render::StartButton());
+    Runtime::Step();  // the stage follows the button a frame later
     ASSERT_EQ(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Game);
     Runtime::StepFrames(60);
 

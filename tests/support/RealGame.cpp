@@ -5,7 +5,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DemoAdNetwork.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -34,6 +36,9 @@ RealGame::RealGame(unsigned seed) {
     // The bot presses start and settles the level ends itself, as in --autoplay.
     content::EndBanner::manual = false;
     engine::Random::InitState(seed);
+    // A fresh ad network per game, as a new run of the program has: one that already started
+    // would not report its start again, and the services would keep the game locked.
+    engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>(engine::DemoAdNetwork::Instant()));
     content::RegisterAll();
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::SceneManager::LoadScene(content::loadingScene);

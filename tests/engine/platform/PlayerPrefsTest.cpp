@@ -218,6 +218,61 @@ TEST_F(PlayerPrefsTest, ADatabaseCutByOneByteIsCaughtAndItsRowsCarriedIntoAFresh
     EXPECT_EQ(PlayerPrefs::GetInt("CompletedLevels"), 13);
 }
 
+// A whole database whose rows hold what no write of ours makes: each such key reads as the
+// default, the others as stored, the file stays in use and the next write of a key mends it.
+struct RowCase {
+    const char* key;
+    const char* row;  // type and value as SQL
+    int32_t asInt;
+    float asFloat;
+    const char* asString;
+};
+
+TEST_F(PlayerPrefsTest, RowsWhoseValuesDoNotFitTheirTypesReadAsTheDefaults) {
+    const RowCase rows[] = {
+        {"Points", "1, 4500", 4500, -1.0f, "d"},             // sound
+        {"Volume", "2, 0.5", -1, 0.5f, "d"},                 // sound
+        {"Saves", "0, 'board'", -1, -1.0f, "board"},         // sound
+        {"IntAsText", "1, '12'", -1, -1.0f, "d"},
+        {"IntBeyond32Bits", "1, 99999999999", -1, -1.0f, "d"},
+        {"IntAsFloat", "1, 5.5", -1, -1.0f, "d"},
+        {"FloatAsText", "2, 'x'", -1, -1.0f, "d"},
+        {"TextAsNumber", "0, 5", -1, -1.0f, "d"},
+        {"TextAsBlob", "0, x'00ff'", -1, -1.0f, "d"},
+        {"UnknownType", "7, 1", -1, -1.0f, "d"},
+    };
+    PlayerPrefs::SetInt("Level", 3);
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.File("prefs.db").c_str(), &db), SQLITE_OK);
+    for (const RowCase& r : rows) {
+        const std::string sql = std::string("INSERT INTO prefs(k, t, v) VALUES('") + r.key + "', " + r.row + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    engine::LogCapture log;
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 3);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "Preference store \"" + folder.File("prefs.db") +
+                                       "\": the values of \"IntAsText\", \"IntBeyond32Bits\", \"IntAsFloat\", "
+                                       "\"FloatAsText\", \"TextAsNumber\", \"TextAsBlob\", \"UnknownType\" do not "
+                                       "fit their types; they read as their defaults");
+    for (const RowCase& r : rows) {
+        EXPECT_EQ(PlayerPrefs::GetInt(r.key, -1), r.asInt) << r.key;
+        EXPECT_EQ(PlayerPrefs::GetFloat(r.key, -1.0f), r.asFloat) << r.key;
+        EXPECT_EQ(PlayerPrefs::GetString(r.key, "d"), r.asString) << r.key;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("prefs.db.broken")));
+
+    PlayerPrefs::SetInt("IntBeyond32Bits", 8);
+    PlayerPrefs::Close();
+    engine::LogCapture later;
+    EXPECT_EQ(PlayerPrefs::GetInt("IntBeyond32Bits"), 8);
+    ASSERT_EQ(later.Lines().size(), 1u);
+    EXPECT_EQ(later.Lines()[0].text.find("\"IntBeyond32Bits\""), std::string::npos);
+}
+
 // Far above any real store: set aside without being opened.
 TEST_F(PlayerPrefsTest, AHugeDatabaseIsSetAsideUnread) {
     PlayerPrefs::SetInt("Points", 1);

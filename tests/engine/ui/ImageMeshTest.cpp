@@ -106,6 +106,25 @@ TEST_F(UiTest, SlicedPanelKeepsItsCornersAtAnySize) {
     EXPECT_NEAR(Area(Populate(tiny)), 1600, 1);
 }
 
+// A pill's ends are half circles at any height: its corner pieces are half the shorter side.
+TEST_F(UiTest, PillKeepsRoundEndsAtAnySize) {
+    for (Vector2 size : {Vector2(520, 130), Vector2(300, 40), Vector2(90, 400)}) {
+        Image& image = UI::CreateImage("Pill", canvas->transform(), "pill");
+        image.rectTransform().sizeDelta = size;
+        const UIMesh mesh = Populate(image);
+        ASSERT_FALSE(mesh.vertices.empty());
+        float maxX = -1e9f, maxY = -1e9f;
+        for (int i = 0; i < 6; ++i) {
+            maxX = std::max(maxX, mesh.vertices[i].x);
+            maxY = std::max(maxY, mesh.vertices[i].y);
+        }
+        const float half = std::min(size.x, size.y) * 0.5f;
+        EXPECT_NEAR(maxX - mesh.vertices[0].x, half, 1e-3) << size.x << "x" << size.y;
+        EXPECT_NEAR(maxY - mesh.vertices[0].y, half, 1e-3) << size.x << "x" << size.y;
+        EXPECT_NEAR(Area(mesh), size.x * size.y, 1);
+    }
+}
+
 TEST_F(UiTest, GroupAlphaAndTintMultiplyTheColour) {
     Image& image = Box("Tinted", {0, 0}, {100, 100});
     image.color = {1, 0.5f, 1, 0.8f};

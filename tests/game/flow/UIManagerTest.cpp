@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
@@ -14,17 +17,23 @@ namespace {
 class UIManagerTest : public ::testing::Test {
 protected:
     void Load(int levels, int level, nlohmann::json levelData = {{"rewardCoins", 25}}) {
+        game.reset();  // one game at a time
         game = TestGame::Fresh();
         for (int i = 0; i < levels; ++i) game->AddLevel("L" + std::to_string(i), levelData);
         game->Saves().SetPref(Prefs::Level, PrefValue(level));
         game->LoadGameScene(1);
         engine::GameObject& canvas = engine::Runtime::CreateObject("Canvas");
+        canvas.AddComponent<engine::Canvas>();
         ui = &canvas.AddComponent<UIManager>();
+        engine::GameObject& label = engine::UI::CreateElement("CoinsAdd", canvas.transform());
+        coins = &engine::UI::CreateText("Text", label.transform(), "");
+        ui->coinsAdd = &label;
         ui->StartObject();
     }
     int Int(Prefs p) { return game->Saves().GetPref(p).AsInt(); }
     std::unique_ptr<TestGame> game;
     UIManager* ui = nullptr;
+    engine::Text* coins = nullptr;
 };
 
 TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
@@ -41,7 +50,8 @@ TEST_F(UIManagerTest, WinTwiceEndsTheLevelOnce) {
 TEST_F(UIManagerTest, LossShowsHalfTheRewardAndRestartPaysIt) {
     Load(3, 0);
     ui->Loose();
-    EXPECT_EQ(ui->coinsText, "+12<sprite=15>");
+    EXPECT_EQ(coins->text, "+12<sprite=15>");
+    EXPECT_TRUE(ui->coinsAdd->activeSelf());
     EXPECT_EQ(RecordingMetrics::Param(*game->metrics->Named("level_finish").back(), "result"), "lose");
     const int before = Int(Prefs::Points);
     ui->Restart();
@@ -97,6 +107,30 @@ TEST_F(UIManagerTest, TutorialLevelKeepsTheIndexAndRecordsTheTutorial) {
     EXPECT_EQ(game->Saves().GetPref(Prefs::TutorialLevelName).AsString(), "");
     EXPECT_EQ(game->Saves().GetPref(Prefs::EndedTutorial).AsString(), "{\"list\":[\"BombTutorial\"]}");
     GameManager::isTutorial = false;
+}
+
+TEST_F(UIManagerTest, CheatButtonShowsInDeveloperBuildsOnly) {
+    for (const bool dev : {false, true}) {
+        Load(2, 0);
+        GameManager::GameData->devBuild = dev;
+        ui->cheatButton = &engine::UI::CreateElement("Cheat", ui->transform());
+        ui->StartObject();
+        EXPECT_EQ(ui->cheatButton->activeSelf(), dev);
+    }
+}
+
+// A loss after the win window showed, or a second loss, settles nothing more.
+TEST_F(UIManagerTest, LossWhileAWindowShowsOnlyHalvesTheReward) {
+    Load(3, 0);
+    engine::GameObject& lose = engine::UI::CreateElement("Lose", ui->transform());
+    ui->deathUI = &lose;
+    lose.SetActive(false);
+    ui->Loose();
+    ASSERT_TRUE(lose.activeSelf());
+    const size_t ends = game->metrics->Named("level_finish").size();
+    ui->Loose();
+    EXPECT_EQ(game->metrics->Named("level_finish").size(), ends);
+    EXPECT_FLOAT_EQ(GameManager::CurrentLevel->multiply, 0.5f);
 }
 
 }  // namespace

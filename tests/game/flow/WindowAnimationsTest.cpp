@@ -7,6 +7,7 @@
 #include "game/battle/Player_Bastion.h"
 #include "game/flow/UIWindowsOpener.h"
 #include "game/flow/WindowAnimations.h"
+#include "game/services/AnalyticsManager.h"
 #include "tests/support/BattleFixture.h"
 
 namespace {
@@ -24,6 +25,9 @@ class WindowTest : public BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
+        // The services open the game once their start-up is settled; windows lock it after that.
+        for (int f = 0; f < 600 && AnalyticsManager::Instance && AnalyticsManager::Instance->_lockUI; ++f)
+            engine::Runtime::Step(1.0f / 60);
         engine::GameObject& canvas = engine::UI::CreateCanvas("Canvas");
         engine::GameObject& holder = engine::UI::CreateElement("Options", canvas.transform());
         holder.GetComponent<engine::RectTransform>()->Stretch();

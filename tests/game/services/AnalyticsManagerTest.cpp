@@ -11,7 +11,9 @@
 #include "engine/platform/Attribution.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/WindowAnimations.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AnalyticsManager.h"
 #include "tests/support/ServiceDoubles.h"
@@ -249,11 +251,10 @@ protected:
     void SetUp() override {
         Gateway::SetUp();
         engine::Application::platform = GetParam().platform;
-        window = &engine::Runtime::CreateObject("PrivacyWindow");
-        window->SetActive(false);
+        window = &engine::Runtime::CreateObject("PrivacyWindow").AddComponent<WindowAnimations>();
         Gate().privacyWindow = window;
     }
-    engine::GameObject* window = nullptr;
+    WindowAnimations* window = nullptr;
 };
 
 TEST_P(Consent, WindowAndLockFollowThePlatform) {
@@ -262,7 +263,7 @@ TEST_P(Consent, WindowAndLockFollowThePlatform) {
     ads->Initialize(c.consentDialogState);
     EXPECT_TRUE(Gate()._lockUI);
     game->Step(120);
-    EXPECT_EQ(window->activeSelf(), c.windowShown);
+    EXPECT_EQ(window->isShowed, c.windowShown);
     EXPECT_EQ(Gate()._lockUI, !c.unlocked);
     EXPECT_EQ(ads->loadTimes.size(), c.unlocked ? 1u : 0u);
     EXPECT_EQ(CountingAttribution::starts, c.unlocked ? 1 : 0);
