@@ -3,6 +3,7 @@
 #include "content/BoardBuilder.h"
 #include "content/Layers.h"
 #include "content/Look.h"
+#include "content/SkinTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -15,6 +16,7 @@
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/Trajectory.h"
 #include "game/merge/Merger.h"
+#include "game/skins/BastionSkinsManager.h"
 
 namespace content {
 
@@ -150,10 +152,19 @@ Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transfo
     bastion.mans = &AddCrew(o, r.Child("crew"), Layers::ArrowsPlayer, true);
     bastion.trajectory = &BuildTrajectory("Trajectory", o.transform(), r.Child("trajectory"), 1.0f);
     bastion.lastTrajectory = &BuildTrajectory("LastTrajectory", o.transform(), r.Child("trajectory"), 0.35f);
-    BuildTower(o.transform(), r, Palette::PlayerTeam);
     engine::GameObject& persons = engine::Runtime::CreateObject("Persons", &o.transform());
     bastion.persons = &persons.transform();
-    const Merger& board = BuildBoard(bastion, persons.transform(), r);
+    Merger& board = BuildBoard(bastion, persons.transform(), r);
+    // The worn skin builds the tower and the podiums at the start; without skins, the plain ones.
+    std::vector<SkinObject> skins = SceneSkins();
+    if (skins.empty()) {
+        BuildTower(o.transform(), r, Palette::PlayerTeam);
+    } else {
+        auto& wardrobe = o.AddComponent<BastionSkinsManager>();
+        wardrobe.skinsList = std::move(skins);
+        wardrobe.merger = &board;
+        for (const MergetPit& pit : board.pits) wardrobe.mergers.push_back(pit.activeObject);
+    }
     // The board's podium is their floor.
     for (const engine::AssetReader& e : r.Array("archers")) {
         const std::string unit = e.String("unit");

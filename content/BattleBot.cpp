@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
@@ -25,6 +26,11 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/merge/Merger.h"
+#include "game/rewards/ChestOpener.h"
+#include "game/rewards/ChestsGenerator.h"
+#include "game/rewards/KeyChest.h"
+#include "game/rewards/UIChestsOpener.h"
+#include "game/rewards/UIKeyCounter.h"
 #include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
 
@@ -138,6 +144,12 @@ std::optional<BattleBot::LevelReport> BattleBot::TakeSettled() {
     return r;
 }
 
+std::optional<BattleBot::ChestReport> BattleBot::TakeChestReport() {
+    auto r = chestsReady;
+    chestsReady.reset();
+    return r;
+}
+
 void BattleBot::BeginLevel(LevelManager& level) {
     current = &level;
     report = LevelReport{};
@@ -169,9 +181,15 @@ void BattleBot::AfterFrame() {
     if (settling && (!current || current.get() != level)) {
         // The tapped window left the level: what it credited is in the balance now.
         settling = false;
-        report.reward = Points() - pointsAtEnd;
-        report.coins = Points();
+        const int end = inChests ? pointsAtChests : Points();
+        report.reward = end - pointsAtEnd;
+        report.coins = end;
         settled = report;
+        if (inChests) {
+            inChests = false;
+            chests.coins = Points() - pointsAtChests;
+            chestsReady = chests;
+        }
     }
     if (engine::SceneManager::ActiveSceneIndex() != GameManager::gameScene || !level) {
         phase = Phase::WaitLevel;
@@ -224,6 +242,10 @@ void BattleBot::SettleEnd() {
     if (--wait > 0) return;
     UIManager* ui = UIManager::Instance.get();
     if (!ui) return;
+    if (inChests || (settling && ui->chestWindow && ui->chestWindow->activeSelf())) {
+        Chests();
+        return;
+    }
     if (report.result == Result::Lose) {
         if (engine::Button* restart = ShownButton(ui->deathUI.get(), "RestartButton")) {
             settling = true;
@@ -250,6 +272,53 @@ void BattleBot::SettleEnd() {
     if (engine::Button* noThanks = ShownButton(&roulette->gameObject(), "NoThanksButton")) Tap(Centre(*noThanks));
 }
 
+// Three keys took the next button to the chest screen: taps on closed chests (picked by the
+// chest camera's ray), the ad for two more keys once, then no thanks or next.
+void BattleBot::Chests() {
+    UIManager* ui = UIManager::Instance.get();
+    if (!inChests) {
+        inChests = true;
+        adAsked = false;
+        chests = ChestReport{};
+        chests.number = report.number;
+        pointsAtChests = Points();
+        wait = 90;  // the fade in
+        return;
+    }
+    wait = static_cast<int>(Uniform(30, 60));
+    ChestsGenerator* generator = ChestsGenerator::Instance.get();
+    auto* buttons = ui->chestWindow ? ui->chestWindow->GetComponentInChildren<UIChestsOpener>() : nullptr;
+    if (!generator || !buttons) return;
+    auto shown = [](const engine::Handle<engine::GameObject>& o) -> engine::Button* {
+        return o ? ShownButton(o.get(), o->name.c_str()) : nullptr;
+    };
+    chests.opened = generator->opened;
+    if (generator->skinChest && generator->skinChest->isOpened) chests.skin = generator->tower;
+    if (engine::Button* leave = shown(buttons->next) ? shown(buttons->next) : shown(buttons->noThanks)) {
+        Tap(Centre(*leave));
+        return;
+    }
+    const int keys = GameManager::GameData && GameManager::GameData->main.saves
+                         ? GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt()
+                         : 0;
+    if (keys == 0) {
+        if (engine::Button* buy = shown(buttons->buyKeys); buy && !adAsked) {
+            adAsked = true;
+            Tap(Centre(*buy));
+        }
+        return;
+    }
+    if (adAsked && chests.adKeys == 0) chests.adKeys = 2;
+    std::vector<KeyChest*> closed;
+    for (const auto& c : generator->notOpened)
+        if (c) closed.push_back(c.get());
+    const engine::Camera* camera = buttons->opener ? buttons->opener->camera.get() : nullptr;
+    if (closed.empty() || !camera) return;
+    KeyChest* chest = closed[std::uniform_int_distribution<size_t>(0, closed.size() - 1)(rng)];
+    const Vector3 at = camera->WorldToScreenPoint(chest->transform().position() + Vector3(0, 0.5f, 0));
+    Tap({at.x, at.y});
+}
+
 void BattleBot::EndLevel(bool won, bool timedOut) {
     report.result = won ? Result::Win : Result::Lose;
     report.timedOut = timedOut;
@@ -260,6 +329,9 @@ void BattleBot::EndLevel(bool won, bool timedOut) {
     report.bought = merge.Result().bought;
     report.merged = merge.Result().merged;
     report.power = merge.Result().power;
+    report.key = UIKeyCounter::Instance && UIKeyCounter::Instance->isKeyAdded;
+    if (GameManager::GameData && GameManager::GameData->main.saves)
+        report.keys = GameManager::GameData->main.saves->GetPref(Prefs::KeysCount).AsInt() + (report.key && won ? 1 : 0);
     ready = report;
     phase = Phase::Ending;
     pointsAtEnd = Points();

@@ -55,6 +55,16 @@ public:
         int power = 0;   // the crew's power when the battle started
         int reward = 0;  // coins the end windows credited (0 until the level end is settled)
         int coins = 0;   // the balance once they did
+        bool key = false;  // a key balloon was shot down
+        int keys = 0;      // keys held when the level ended, that one counted
+    };
+    // What the chest screen after a won level gave.
+    struct ChestReport {
+        int number = 0;  // the level it followed
+        int opened = 0;
+        int coins = 0;
+        int skin = -1;   // the skin won, -1 for none
+        int adKeys = 0;  // keys got from an ad
     };
 
     BattleBot(uint32_t seed, BotSkill skill);
@@ -69,6 +79,8 @@ public:
     // The same report once its end windows were settled and the next level loads, with the
     // reward they credited and the balance after it.
     std::optional<LevelReport> TakeSettled();
+    // The chest screen's report, when the level it followed was left through it.
+    std::optional<ChestReport> TakeChestReport();
     bool InBattle() const { return phase == Phase::Battle; }
 
 private:
@@ -89,6 +101,7 @@ private:
     void DriveDrag();
     void EndLevel(bool won, bool timedOut);
     void SettleEnd();
+    void Chests();
     void Tap(Vector2 at);
     float Normal(float sd);
     float Uniform(float lo, float hi);
@@ -112,6 +125,11 @@ private:
     int tapStep = -1;       // -1: no tap; 0: press; 1: release
     Vector2 tapAt{0, 0};
     bool rouletteChoice = false;  // the roulette's choice is made for this window
+    bool inChests = false;        // the next button led to the chest screen
+    bool adAsked = false;         // the chest screen's ad for keys was asked for
+    int pointsAtChests = 0;
+    ChestReport chests;
+    std::optional<ChestReport> chestsReady;
 };
 
 }  // namespace content

@@ -22,10 +22,6 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr engine::Color kTileLight{0.78f, 0.60f, 0.36f, 1};
-constexpr engine::Color kTileDark{0.66f, 0.48f, 0.27f, 1};
-constexpr engine::Color kRim{0.42f, 0.27f, 0.13f, 1};
-
 const nlohmann::json& BoardAsset() {
     static const nlohmann::json asset = [] {
         auto json = engine::Resources::Load("board");
@@ -46,22 +42,24 @@ nlohmann::json BoardData(const engine::AssetReader& level) {
     return data;
 }
 
-// A podium of tiles, one per cell, with a rim, and a surface a dragged archer slides over.
-engine::GameObject& Podium(const std::string& name, engine::Transform& holder, const MergetPit& pit, float cell) {
+}  // namespace
+
+engine::GameObject& BuildPodium(const std::string& name, engine::Transform& holder, const MergetPit& pit, float cell,
+                                const PodiumLook& look) {
     engine::GameObject& o = engine::Runtime::CreateObject(name, &holder);
     const float x0 = pit.XSize.x * cell, x1 = pit.XSize.y * cell;
     const float z0 = pit.ZSize.x * cell, z1 = pit.ZSize.y * cell;
     const Vector3 centre((x0 + x1) * 0.5f, 0, (z0 + z1) * 0.5f);
     const Vector3 span(x1 - x0 + cell, 0, z1 - z0 + cell);
     Shape("Rim", o.transform(), engine::PrimitiveType::Cube, centre - Vector3(0, 0.2f, 0),
-          {span.x + 0.3f, 0.36f, span.z + 0.3f}, kRim);
+          {span.x + 0.3f, 0.36f, span.z + 0.3f}, look.rim);
     for (int x = static_cast<int>(pit.XSize.x); static_cast<float>(x) < pit.XSize.y + 1; ++x)
         for (int z = static_cast<int>(pit.ZSize.x); static_cast<float>(z) < pit.ZSize.y + 1; ++z) {
             const bool light = ((x + z) % 2 + 2) % 2 == 0;
             engine::GameObject& tile =
                 Shape("Tile", o.transform(), engine::PrimitiveType::Cube,
                       {cell * static_cast<float>(x), -0.06f, cell * static_cast<float>(z)}, {cell * 0.94f, 0.12f, cell * 0.94f},
-                      light ? kTileLight : kTileDark);
+                      light ? look.tileLight : look.tileDark);
             tile.GetComponent<engine::MeshRenderer>()->castShadows = false;
         }
     engine::GameObject& surface = engine::Runtime::CreateObject("Surface", &o.transform());
@@ -71,8 +69,6 @@ engine::GameObject& Podium(const std::string& name, engine::Transform& holder, c
     box.size = {span.x + 0.3f, 0.4f, span.z + 0.3f};
     return o;
 }
-
-}  // namespace
 
 Merger& BuildBoard(Player_Bastion& bastion, engine::Transform& holder, const engine::AssetReader& level) {
     const nlohmann::json data = BoardData(level);
@@ -122,7 +118,7 @@ Merger& BuildBoard(Player_Bastion& bastion, engine::Transform& holder, const eng
             pit.ZSize = Vector2(-1, 1);
         }
         pit.cameraOffcet = p.Vec3("cameraOffcet", Vector3(0));
-        pit.activeObject = &Podium("Pit" + std::to_string(index++), holder, pit, board.cellSize);
+        pit.activeObject = &BuildPodium("Pit" + std::to_string(index++), holder, pit, board.cellSize);
         board.pits.push_back(pit);
     }
 

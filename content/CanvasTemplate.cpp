@@ -7,6 +7,7 @@
 #include "content/EndWindows.h"
 #include "content/MergePanel.h"
 #include "content/OptionsWindow.h"
+#include "content/SkinsWindowBuilder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -24,6 +25,7 @@
 #include "game/flow/Initer.h"
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
+#include "game/localization/LocalizedText.h"
 
 namespace content {
 
@@ -79,8 +81,8 @@ engine::GameObject& BuildCanvas() {
 
     engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
     start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
-    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {620, 130});
-    Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White());
+    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
+    LocalizedText::On(Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
     // The hint breathes while it waits for the tap.
     auto& pulse = start.AddComponent<UIAnimate>();
     engine::Transform* hintTransform = &start.transform();
@@ -126,6 +128,7 @@ engine::GameObject& BuildCanvas() {
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
+    BuildSkins();
     return canvas;
 }
 

@@ -6,6 +6,7 @@
 #include "content/LoadingScreen.h"
 #include "content/MetaObjects.h"
 #include "content/Services.h"
+#include "content/SkinTemplates.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -42,6 +43,7 @@ void EnsureGameAssets() {
     RegisterLevelTemplates();
     RegisterBattleTemplates();
     RegisterMetaTemplates();
+    RegisterSkinTemplates();
     // Last, so its "Canvas" (banners and aim readout) is the one the game spawns.
     RegisterPlayerAndCanvas();
     GameDataObject::GetData(true);

@@ -20,6 +20,7 @@
 #include "game/flow/Initer.h"
 #include "game/flow/LevelManager.h"
 #include "game/merge/Merger.h"
+#include "game/skins/BastionSkinsManager.h"
 
 namespace content {
 
@@ -116,6 +117,7 @@ engine::GameObject& BuildLevel(const std::string& file, const nlohmann::json& da
     for (Trajectory* t : {player.trajectory.get(), player.lastTrajectory.get(), enemy.trajectory.get()})
         if (t) initer.startables.emplace_back(t);
     if (Merger* board = player.GetComponent<Merger>()) initer.startables.emplace_back(board);
+    if (auto* skins = player.GetComponent<BastionSkinsManager>()) initer.startables.emplace_back(skins);
 
     // The end-game bonus must hear the crew being found, so it is set up at the level's start
     // (its first turn change), before the start button finds the crews.

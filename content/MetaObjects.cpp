@@ -1,11 +1,14 @@
 #include "content/MetaObjects.h"
 
+#include "content/ChestScreen.h"
 #include "content/Look.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UI.h"
 #include "game/battle/Arrowman.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Initer.h"
@@ -13,6 +16,7 @@
 #include "game/missions/DailyMissions.h"
 #include "game/rewards/BaloonKey.h"
 #include "game/rewards/KeyGenerator.h"
+#include "game/rewards/StartChestFadeAnim.h"
 #include "game/rewards/UIKeyCounter.h"
 #include "game/services/InternetCheker.h"
 #include "game/services/RateUsWindow.h"
@@ -67,6 +71,7 @@ const Vector3 kKeyPoints[] = {{9, 8.5f, 0}, {12, 10, 0}, {15, 10.5f, 0}, {11, 12
 void RegisterMetaTemplates() {
     if (engine::Templates::Find("KeyBalloon")) return;
     engine::Templates::Register({"KeyBalloon", {}, BuildKeyBalloon});
+    RegisterChestTemplates();
 }
 
 void BuildMetaObjects() {
@@ -98,22 +103,30 @@ void BuildMetaObjects() {
         generator.points.push_back(&p.transform());
     }
 
-    // The three slots sit in the top right corner of the screen, in pixels.
-    engine::GameObject& counterRoot = engine::Runtime::CreateObject("KeyCounter", &meta.transform());
-    engine::GameObject& counterObject = engine::Runtime::CreateObject("Keys", &counterRoot.transform());
+    // The three slots sit in the top right corner, on a canvas of their own.
+    engine::GameObject& counterRoot = engine::UI::CreateCanvas("KeyCounter", 5);
+    counterRoot.transform().SetParent(&meta.transform(), false);
+    engine::GameObject& counterObject = engine::UI::CreateElement("Keys", counterRoot.transform());
+    counterObject.GetComponent<engine::RectTransform>()->SetAnchor({0.86f, 0.955f});
     auto& counter = counterObject.AddComponent<UIKeyCounter>();
     for (int i = 0; i < 3; ++i) {
-        KeyUI slot;
-        engine::GameObject& marker = engine::Runtime::CreateObject("Slot " + std::to_string(i), &counterObject.transform());
-        marker.transform().SetPosition({static_cast<float>(engine::Screen::width) * (0.74f + 0.08f * static_cast<float>(i)),
-                                        static_cast<float>(engine::Screen::height) * 0.93f, 0});
-        engine::GameObject& icon = engine::Runtime::CreateObject("Key", &marker.transform());
-        icon.SetActive(false);
-        slot.forward = &marker;
-        slot.backward = &icon;
-        counter.keys.push_back(slot);
+        engine::Image& marker = engine::UI::CreateImage("Slot " + std::to_string(i), counterObject.transform(), "key",
+                                                        engine::Color{0.1f, 0.06f, 0.2f, 0.45f});
+        marker.rectTransform().anchoredPosition = {(static_cast<float>(i) - 1) * 88.0f, 0};
+        marker.rectTransform().sizeDelta = {80, 80};
+        marker.preserveAspect = true;
+        marker.raycastTarget = false;
+        engine::Image& icon = engine::UI::CreateImage("Key", marker.transform(), "key", Palette::Gold);
+        icon.rectTransform().sizeDelta = {80, 80};
+        icon.preserveAspect = true;
+        icon.raycastTarget = false;
+        icon.gameObject().SetActive(false);
+        counter.keys.push_back({&marker.gameObject(), &icon.gameObject()});
     }
     initer.startables.push_back(&counter);
+
+    engine::GameObject& chests = BuildChestScreen(meta.transform());
+    chests.GetComponent<StartChestFadeAnim>()->objectsToDisable.emplace_back(&counterRoot);
 
     RateUsWindow::LoadSettings();
     engine::Runtime::CreateObject("RateUsWindow", &meta.transform()).AddComponent<RateUsWindow>();

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -34,7 +35,9 @@ void UIKeyCounter::StartObject() {
 engine::Vector3 UIKeyCounter::GetLastPoint() const {
     const int i = std::clamp(Count(), 0, static_cast<int>(keys.size()) - 1);
     if (i < 0 || !keys[static_cast<size_t>(i)].forward) return engine::Vector3(0);
-    return keys[static_cast<size_t>(i)].forward->transform().position();
+    const engine::GameObject& marker = *keys[static_cast<size_t>(i)].forward;
+    if (const auto* rt = marker.GetComponent<engine::RectTransform>()) return engine::Vector3(rt->screenPosition(), 0);
+    return marker.transform().position();
 }
 
 void UIKeyCounter::AddKey() { AnimateKey(Count()); }

@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "game/flow/GameManager.h"
+#include "game/merge/Merger.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -22,9 +23,44 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// A list of [x, y, z]; a malformed entry is named and counts as zero.
+std::vector<engine::Vector3> Vectors(const engine::AssetReader& r, const std::string& field) {
+    std::vector<engine::Vector3> out;
+    const nlohmann::json& list = r.Node().at(field);
+    if (!list.is_array()) {
+        r.Error(field, "must be a list of [x, y, z]");
+        return out;
+    }
+    for (const auto& v : list) {
+        if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+            out.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        else {
+            r.Error(field, "must be a list of [x, y, z]");
+            out.emplace_back(0);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-void BastionSkinsManager::Awake() { Instance = this; }
+void BastionSkinsManager::Awake() {
+    Instance = this;
+    // A larger pit takes the worn skin's podium offsets.
+    Merger::UpdateWithSkin = [](Merger& board) {
+        BastionSkinsManager* skins = Instance.get();
+        if (!skins || skins->skinsList.empty()) {
+            board.UpdatePits();
+            return;
+        }
+        const SkinObject& s = skins->skinsList[static_cast<size_t>(skins->currentSkin)];
+        board.UpdatePits(&s.podiums.offcets, &s.podiums.personsOffcet);
+    };
+}
+
+void BastionSkinsManager::OnDestroy() {
+    if (Instance.get() == this) Merger::UpdateWithSkin = nullptr;
+}
 
 void BastionSkinsManager::StartObject() {
     LoadSkins();
@@ -106,6 +142,22 @@ void BastionSkinsManager::CreateNewSkin() {
         tower = &t;
     }
     mergers.clear();
+    Merger* board = merger.get();
+    engine::Transform* holder = board ? board->Holder() : nullptr;
+    if (!holder) return;
+    // A skin with more podiums than the board has pits: the extra ones are not built.
+    const size_t count = std::min(s.podiums.podiumLevels.size(), board->pits.size());
+    for (size_t i = 0; i < count; ++i) {
+        const engine::Template* podium = s.podiums.podiumLevels[i];
+        if (!podium) continue;
+        engine::GameObject& p = engine::Instantiate(*podium, holder);
+        p.transform().SetLocalPosition(engine::Vector3(0));
+        p.transform().SetLocalRotation(engine::Quaternion{1, 0, 0, 0});
+        p.transform().SetLocalScale(engine::Vector3(1));
+        board->pits[i].activeObject = &p;
+        mergers.emplace_back(&p);
+    }
+    board->UpdatePits(&s.podiums.offcets, &s.podiums.personsOffcet);
 }
 
 std::string BastionSkinsManager::ToJson(const std::vector<int>& ids) { return nlohmann::json(ids).dump(); }
@@ -146,6 +198,8 @@ std::vector<SkinObject> BastionSkinsManager::LoadList() {
             if (!t) podiums.Error("podiumLevels", "names no template \"" + p + "\"");
             s.podiums.podiumLevels.push_back(t);
         }
+        if (podiums.Has("offcets")) s.podiums.offcets = Vectors(podiums, "offcets");
+        if (podiums.Has("personsOffcet")) s.podiums.personsOffcet = Vectors(podiums, "personsOffcet");
         const engine::AssetReader preview = r.Child("preview");
         s.preview.localPos = preview.Vec3("localPos", s.preview.localPos);
         s.preview.localRot = preview.Vec3("localRot", s.preview.localRot);

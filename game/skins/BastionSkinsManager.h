@@ -8,6 +8,8 @@
 #include "game/flow/InitObject.h"
 #include "game/skins/SkinObject.h"
 
+class Merger;
+
 // The player's bastion skins: which are open, which is worn, and the worn one built into the
 // scene with its podiums handed to the merge board as the pits' objects.
 class BastionSkinsManager final : public InitObject {
@@ -15,6 +17,7 @@ public:
     static inline engine::Handle<BastionSkinsManager> Instance;
 
     std::vector<SkinObject> skinsList;  // a skin's id is its index
+    engine::Handle<Merger> merger;
     int currentSkin = 0;
     std::vector<engine::Handle<engine::GameObject>> mergers;
     engine::Handle<engine::GameObject> tower;
@@ -22,6 +25,7 @@ public:
     std::vector<int> notOpened;
 
     void Awake() override;
+    void OnDestroy() override;
     void StartObject() override;
 
     void LoadSkins();

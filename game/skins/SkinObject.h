@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
 
     std::string name;
     std::string icon;  // sprite name
-    engine::RenderTexture* rnTexture = nullptr;
+    std::shared_ptr<engine::RenderTexture> rnTexture;  // the preview picture; made with the scene's list
     TowerOptions tower;
     PodiumOptions podiums;
     PreviewOptions preview;

@@ -89,6 +89,7 @@ TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) 
     Text* hint = Label("StartText");
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->gameObject().activeInHierarchy());
+    EXPECT_EQ(hint->text, "Tap to start");  // the language table's word
 }
 
 TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
