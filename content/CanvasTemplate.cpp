@@ -6,8 +6,10 @@
 #include "content/EndBanner.h"
 #include "content/EndWindows.h"
 #include "content/MergePanel.h"
+#include "content/MissionsWindow.h"
 #include "content/OptionsWindow.h"
 #include "content/SkinsWindowBuilder.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -115,8 +117,10 @@ engine::GameObject& BuildCanvas() {
     // The start button starts the battle, so a tap on the board only picks archers up.
     BuildMergePanel(root, initer);
     banner.tapToStart = false;
+    engine::Button& missions = BuildMissionsButton(root);
 
     BuildOptionsWindow(root);
+    BuildMissionsWindow(root, missions);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
@@ -134,6 +138,7 @@ engine::GameObject& BuildCanvas() {
 
 void RegisterCanvasTemplate() {
     RegisterCoinTemplate();  // the canvas's coin burst finds it as it is built
+    RegisterMissionTemplates();
     engine::Templates::Register(
         {"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});
 }

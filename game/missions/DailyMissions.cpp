@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/Clock.h"
 #include "game/flow/GameManager.h"
+#include "game/missions/UIChest.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {
@@ -64,16 +65,19 @@ void DailyMissions::Init() {
     }
     if (saves->GetPref(Prefs::CompletedLevels).AsInt() <= 2) {
         quests.reset();
+        if (UIChest::Instance) UIChest::Instance->UpdateBar(*this);
     } else {
         const std::string text = saves->GetPref(Prefs::QuestsSave).AsString();
         if (!text.empty() && text != "NULL") {
             quests = FromJson(text);
             if (!quests) engine::Log::Warning("DailyMissions: QuestsSave is damaged, a new set is made");
         }
-        if (Today() != saves->GetPref(Prefs::LastDay).AsInt() || !quests)
+        if (Today() != saves->GetPref(Prefs::LastDay).AsInt() || !quests) {
             CreateNewQuests();
-        else
+        } else {
             InitQuests.Run();
+            if (UIChest::Instance) UIChest::Instance->UpdateBar(*this);
+        }
     }
     gameObject().SetActive(false);
 }
