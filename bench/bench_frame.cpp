@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -17,7 +18,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DemoAdNetwork.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/battle/ArrowmanData.h"
@@ -90,6 +93,8 @@ void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
     if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
     engine::DataFolder::SetOverride(folder);
     engine::Random::InitState(1);
+    // An ad network that is up at once: the services hold the game until theirs has started.
+    engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>(engine::DemoAdNetwork::Instant()));
     content::EndBanner::manual = false;
     content::RegisterAll();
     engine::SceneManager::SetWaitForBackgroundWork(true);

@@ -268,7 +268,7 @@ engine::GameObject& BuildChestScreen(engine::Transform& parent) {
     engine::GameObject& world = engine::Runtime::CreateObject("ChestWorld", &root.transform());
     world.transform().SetPosition(kScreenAt);
     engine::GameObject& camObject = engine::Runtime::CreateObject("ChestCamera", &world.transform());
-    camObject.transform().SetLocalPosition({0, 6.2f, -17});
+    camObject.transform().SetLocalPosition({0, 8.4f, -17});
     camObject.transform().SetLocalEulerAngles({8, 0, 0});
     auto& camera = camObject.AddComponent<engine::Camera>();
     camera.fieldOfView = 58;
@@ -287,23 +287,14 @@ engine::GameObject& BuildChestScreen(engine::Transform& parent) {
             generator.chests.emplace_back(&chest);
         }
     }
-    // The prize on show above the chests, turning; its own camera draws it into the skin card.
+    // The prize on show above the chests.
     engine::GameObject& spawn = engine::Runtime::CreateObject("TowerSpawn", &world.transform());
-    spawn.transform().SetLocalPosition({0, 8.2f, 1});
+    spawn.transform().SetLocalPosition({0, 7.1f, 3});
     generator.towerSpawn = &spawn.transform();
-    engine::GameObject& previewObject = engine::Runtime::CreateObject("PreviewCamera", &world.transform());
-    previewObject.transform().SetLocalPosition({0, 9.6f, -6});
-    previewObject.transform().SetLocalEulerAngles({10, 0, 0});
-    auto& preview = previewObject.AddComponent<engine::Camera>();
-    preview.fieldOfView = 40;
-    preview.backgroundColor = Color{0.99f, 0.86f, 0.45f, 1};
-    preview.cullingMask = 1 << engine::LayerMask::NameToLayer("UI");
-    preview.SetEnabled(false);
-    camera.cullingMask = ~0;
 
     // The screen's own canvas, over the battle's.
     engine::GameObject& canvasObject = engine::Runtime::CreateObject("ChestCanvas", &root.transform());
-    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 20;
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 30;
     engine::Transform& canvas = canvasObject.transform();
     engine::GameObject& ui = engine::UI::CreateElement("ChestUI", canvas);
     ui.GetComponent<engine::RectTransform>()->Stretch();
@@ -338,8 +329,6 @@ engine::GameObject& BuildChestScreen(engine::Transform& parent) {
     buttons.counter = &counterObject;
     buttons.moneyIcon = &coin.rectTransform();
     buttons.moneyText = &moneyText;
-    buttons.previewCamera = &preview;
-    buttons.previewModel = &spawn.transform();
     engine::Handle<UIChestsOpener> self = &buttons;
     engine::GameObject& buy = ChestButton("BuyKeys", ui.transform(), "two_keys", {0.5f, 0.16f}, {640, 180}, kGreen);
     buy.GetComponent<engine::Button>()->onClick.Add([self] {

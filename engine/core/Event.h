@@ -3,6 +3,8 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -23,7 +25,13 @@ struct Listener {
     using Key = std::array<unsigned char, 24>;
     Key key{};
     std::function<void(Args...)> fn;
-    std::function<bool()> alive;  // empty: always alive
+    std::weak_ptr<Lifeline> owner;  // set by Bind for engine Objects
+    bool owned = false;              // false: always alive
+    bool alive() const {
+        if (!owned) return true;
+        const auto p = owner.lock();
+        return p && p->target;
+    }
 
     Listener() = default;
     // A plain function listener gets a fresh key of its own.
@@ -39,19 +47,36 @@ struct Listener {
 // A member function of an object as a listener; if the object is an engine Object, the
 // listener is skipped once the object is destroyed.
 template <class C, class... Args>
-Listener<Args...> Bind(C* object, void (C::*method)(Args...)) {
-    Listener<Args...> l;
+typename Listener<Args...>::Key BindKey(C* object, void (C::*method)(Args...)) {
+    typename Listener<Args...>::Key key{};
     static_assert(sizeof(method) <= 16);
     const void* o = object;
-    std::memcpy(l.key.data(), &method, sizeof(method));
-    std::memcpy(l.key.data() + 16, &o, sizeof(o));
-    l.fn = [object, method](Args... a) { (object->*method)(a...); };
+    std::memcpy(key.data(), &method, sizeof(method));
+    std::memcpy(key.data() + 16, &o, sizeof(o));
+    return key;
+}
+
+// The one stored copy of a member function pointer: a listener holding its address and the
+// object stays within std::function's own buffer, so binding allocates nothing.
+template <class M>
+const M* InternMethod(M method) {
+    static std::mutex guard;
+    static std::deque<M> methods;  // a class has few listener methods; a deque keeps them in place
+    const std::lock_guard<std::mutex> lock(guard);
+    for (const M& m : methods)
+        if (m == method) return &m;
+    return &methods.emplace_back(method);
+}
+
+template <class C, class... Args>
+Listener<Args...> Bind(C* object, void (C::*method)(Args...)) {
+    Listener<Args...> l;
+    l.key = BindKey(object, method);
+    const auto* m = InternMethod(method);
+    l.fn = [object, m](Args... a) { (object->*(*m))(a...); };
     if constexpr (std::is_base_of_v<Object, C>) {
-        std::weak_ptr<Lifeline> life = static_cast<Object*>(object)->lifeline();
-        l.alive = [life] {
-            auto p = life.lock();
-            return p && p->target;
-        };
+        l.owner = static_cast<Object*>(object)->lifeline();
+        l.owned = true;
     }
     return l;
 }
@@ -64,9 +89,15 @@ public:
 
     void Add(ListenerType l) { listeners.push_back({std::move(l), false}); }
     // Removes the first listener equal to `l`.
-    void Remove(const ListenerType& l) {
+    void Remove(const ListenerType& l) { Remove(l.key); }
+    // The same for Bind(object, method), without making the listener.
+    template <class C>
+    void Remove(C* object, void (C::*method)(Args...)) {
+        Remove(BindKey(object, method));
+    }
+    void Remove(const typename ListenerType::Key& key) {
         for (size_t i = 0; i < listeners.size(); ++i)
-            if (!listeners[i].removed && listeners[i].listener == l) {
+            if (!listeners[i].removed && listeners[i].listener.key == key) {
                 if (running > 0) {
                     listeners[i].removed = true;
                     dirty = true;
@@ -97,7 +128,7 @@ public:
         for (size_t i = 0; i < n && i < listeners.size(); ++i) {
             if (listeners[i].removed) continue;
             const ListenerType& l = listeners[i].listener;
-            if (l.alive && !l.alive()) continue;
+            if (!l.alive()) continue;
             l.fn(args...);  // a deque keeps `l` in place while listeners are added
         }
         if (--running == 0 && dirty) {

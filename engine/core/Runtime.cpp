@@ -59,6 +59,10 @@ struct State {
     std::vector<Handle<Component>> pendingStart;
     std::vector<GameObject*> destroyObjects;
     std::vector<Component*> destroyComponents;
+    std::vector<GameObject*> destroyingObjects;  // kept between frames for their capacity
+    std::vector<Component*> destroyingComponents;
+    bool destroying = false;
+    std::vector<std::unique_ptr<CoroutineEntry>> spareCoroutines;
     std::vector<DelayedDestroy> delayed;
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines;
     std::vector<System*> systems;
@@ -147,10 +151,17 @@ void RunDestroyHooks(Component& c) {
 void ProcessDestruction() {
     State& s = S();
     if (s.destroyObjects.empty() && s.destroyComponents.empty()) return;
-    std::vector<GameObject*> freed;
+    // The outermost call swaps the lists with kept ones, so a warm frame allocates nothing here;
+    // a hook's DestroyImmediate gets lists of its own.
+    const bool outer = !s.destroying;
+    s.destroying = true;
+    std::vector<Component*> ownComps;
+    std::vector<GameObject*> ownObjs;
+    std::vector<Component*>& comps = outer ? s.destroyingComponents : ownComps;
+    std::vector<GameObject*>& objs = outer ? s.destroyingObjects : ownObjs;
     while (!s.destroyObjects.empty() || !s.destroyComponents.empty()) {
-        auto comps = std::move(s.destroyComponents);
-        s.destroyComponents.clear();
+        comps.clear();
+        comps.swap(s.destroyComponents);
         for (Component* c : comps) RunDestroyHooks(*c);
         for (Component* c : comps) {
             auto& list = LA::components(c->gameObject());
@@ -158,8 +169,8 @@ void ProcessDestruction() {
                 std::erase_if(*hooked, [c](Component* u) { return u == c; });
             std::erase_if(list, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
         }
-        auto objs = std::move(s.destroyObjects);
-        s.destroyObjects.clear();
+        objs.clear();
+        objs.swap(s.destroyObjects);
         for (GameObject* root : objs) {
             ForEachInSubtree(*root, [](GameObject& g) {
                 for (size_t i = 0; i < g.Components().size(); ++i) RunDestroyHooks(*g.Components()[i]);
@@ -167,9 +178,11 @@ void ProcessDestruction() {
             for (System* sys : s.systems) ForEachInSubtree(*root, [sys](GameObject& g) { sys->OnObjectDestroyed(g); });
             // Detached without hooks: nothing of a dying tree wakes up.
             LA::Detach(root->transform());
-            ForEachInSubtree(*root, [&freed](GameObject& g) { freed.push_back(&g); });
         }
     }
+    comps.clear();
+    objs.clear();
+    if (outer) s.destroying = false;
     for (auto* list : {&s.updatable, &s.updaters, &s.fixers, &s.laters})
         std::erase_if(*list, [](Component* c) { return c->IsDestroying(); });
     std::erase_if(s.pendingAwake, [](Component* c) { return c->IsDestroying(); });
@@ -209,7 +222,12 @@ void ResumeCoroutines() {
             e->handle.destroy();
             e->handle = {};
         }
-    std::erase_if(s.coroutines, [](const std::unique_ptr<CoroutineEntry>& e) { return !e->handle; });
+    // Finished entries are kept for the next start rather than freed.
+    std::erase_if(s.coroutines, [&s](std::unique_ptr<CoroutineEntry>& e) {
+        if (e->handle) return false;
+        s.spareCoroutines.push_back(std::move(e));
+        return true;
+    });
 }
 
 // Calls `hook` on every started, eligible component of `list` present when the walk begins,
@@ -471,7 +489,14 @@ CoroutineId Runtime::StartCoroutine(Component& owner, Coroutine routine) {
                      "' is inactive");
         return 0;
     }
-    auto entry = std::make_unique<CoroutineEntry>();
+    std::unique_ptr<CoroutineEntry> entry;
+    if (s.spareCoroutines.empty()) {
+        entry = std::make_unique<CoroutineEntry>();
+    } else {
+        entry = std::move(s.spareCoroutines.back());
+        s.spareCoroutines.pop_back();
+        *entry = CoroutineEntry{};
+    }
     entry->id = ++s.nextCoroutine;
     entry->owner = Handle<Component>(owner);
     entry->ownerKey = &owner;

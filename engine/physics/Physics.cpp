@@ -64,13 +64,16 @@ struct RayHits final : btCollisionWorld::RayResultCallback {
             Keep(found, f);
             return m_closestHitFraction;
         }
-        if (found.empty() || f.fraction < found[0].fraction) found.assign(1, f);
+        if (!any || f.fraction < best.fraction) best = f;
+        any = true;
         m_closestHitFraction = f.fraction;
         return m_closestHitFraction;
     }
     int layerMask;
     bool nearest;
-    std::vector<Found> found;
+    std::vector<Found> found;  // every hit, unless nearest
+    Found best{};              // the nearest hit, if any
+    bool any = false;
 };
 
 struct SweepHits final : btCollisionWorld::ConvexResultCallback {
@@ -143,18 +146,32 @@ bool Direction(const Vector3& direction, float maxDistance, Vector3& dir) {
 }
 
 std::vector<RaycastHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                int layerMask, bool nearest) {
+                                int layerMask) {
     Vector3 dir;
     if (!Direction(direction, maxDistance, dir)) return {};
     PhysicsWorld& w = PhysicsWorld::Get();
     w.SyncForQuery();
     const float length = w.QueryLength(Bt(origin), maxDistance);
-    RayHits cb(layerMask, nearest);
+    RayHits cb(layerMask, false);
     w.World().rayTest(Bt(origin), Bt(origin + dir * length), cb);
     std::vector<RaycastHit> hits;
     for (const Found& f : cb.found) hits.push_back(ToHit(f, origin, dir, length));
     SortByDistance(hits);
     return hits;
+}
+
+// The nearest hit alone, kept without a list: a pick every frame allocates nothing.
+bool NearestRay(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit) {
+    Vector3 dir;
+    if (!Direction(direction, maxDistance, dir)) return false;
+    PhysicsWorld& w = PhysicsWorld::Get();
+    w.SyncForQuery();
+    const float length = w.QueryLength(Bt(origin), maxDistance);
+    RayHits cb(layerMask, true);
+    w.World().rayTest(Bt(origin), Bt(origin + dir * length), cb);
+    if (!cb.any) return false;
+    if (hit) *hit = ToHit(cb.best, origin, dir, length);
+    return true;
 }
 
 std::vector<Found> Overlaps(const Vector3& center, float radius, int layerMask) {
@@ -171,19 +188,16 @@ std::vector<Found> Overlaps(const Vector3& center, float radius, int layerMask) 
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask) {
-    std::vector<RaycastHit> hits = CastRay(origin, direction, maxDistance, layerMask, true);
-    if (hits.empty()) return false;
-    hit = hits.front();
-    return true;
+    return NearestRay(origin, direction, maxDistance, layerMask, &hit);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
-    return !CastRay(origin, direction, maxDistance, layerMask, true).empty();
+    return NearestRay(origin, direction, maxDistance, layerMask, nullptr);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, int layerMask) {
-    return CastRay(origin, direction, maxDistance, layerMask, false);
+    return CastRay(origin, direction, maxDistance, layerMask);
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,

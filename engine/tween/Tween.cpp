@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -96,20 +97,23 @@ Tween::Tween(Key, std::unique_ptr<TweenDriver> animated, float seconds, bool seq
 
 Tween::~Tween() = default;
 
+void* TweenDriver::operator new(std::size_t size) { return SmallBlocks::Take(size); }
+void TweenDriver::operator delete(void* block, std::size_t size) noexcept { SmallBlocks::Give(block, size); }
+
 TweenRef Tween::Create(std::unique_ptr<TweenDriver> animated, float seconds) {
-    auto t = std::make_shared<Tween>(Key{}, std::move(animated), seconds, false);
+    auto t = std::allocate_shared<Tween>(SmallBlockAllocator<Tween>{}, Key{}, std::move(animated), seconds, false);
     TweenSystem::Get().Add(t);
     return t;
 }
 
 TweenRef Tween::CreateSequence() {
-    auto t = std::make_shared<Tween>(Key{}, nullptr, 0.0f, true);
+    auto t = std::allocate_shared<Tween>(SmallBlockAllocator<Tween>{}, Key{}, nullptr, 0.0f, true);
     TweenSystem::Get().Add(t);
     return t;
 }
 
 TweenRef Tween::CreateCall(float delaySeconds, std::function<void()> fn) {
-    auto t = std::make_shared<Tween>(Key{}, nullptr, 0.0f, false);
+    auto t = std::allocate_shared<Tween>(SmallBlockAllocator<Tween>{}, Key{}, nullptr, 0.0f, false);
     t->delay = std::max(0.0f, delaySeconds);
     t->action = std::move(fn);
     TweenSystem::Get().Add(t);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,6 +18,9 @@ enum class LoopType { Restart, Yoyo };
 class TweenDriver {
 public:
     virtual ~TweenDriver() = default;
+    // Drivers come from SmallBlocks; the virtual destructor gives back the right size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
     virtual void Begin(bool relative) = 0;  // `relative`: the end value is an offset from the start
     virtual void Apply(float progress) = 0;
     virtual bool Alive() const { return true; }  // false once the animated object is gone

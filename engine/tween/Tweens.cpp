@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SmallBlocks.h"
 
 namespace engine {
 
@@ -143,9 +144,12 @@ private:
     Vector3 start{0, 0, 0};
 };
 
+// Every camera shake makes one of these; kept blocks spare the heap.
+using ShakePoints = std::vector<Vector3, SmallBlockAllocator<Vector3>>;
+
 class ShakeDriver final : public TweenDriver {
 public:
-    ShakeDriver(Transform& t, std::vector<Vector3> path, bool snap)
+    ShakeDriver(Transform& t, ShakePoints path, bool snap)
         : target(t), points(std::move(path)), snapping(snap) {}
     bool Alive() const override { return static_cast<bool>(target); }
     void Begin(bool) override { start = target->localPosition(); }
@@ -164,7 +168,7 @@ public:
 
 private:
     Handle<Transform> target;
-    std::vector<Vector3> points;  // offsets from the start at even times; zero at both ends
+    ShakePoints points;  // offsets from the start at even times; zero at both ends
     bool snapping;
     Vector3 start{0, 0, 0};
 };
@@ -178,10 +182,10 @@ Vector3 RandomDirection() {
     return Vector3(1, 0, 0);
 }
 
-std::vector<Vector3> ShakePath(float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+ShakePoints ShakePath(float duration, float strength, int vibrato, float randomness, bool fadeOut) {
     const int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(vibrato) * duration)));
     const float maxTurn = Mathf::Clamp(randomness, 0.0f, 180.0f);
-    std::vector<Vector3> points(static_cast<size_t>(segments) + 1, Vector3(0));
+    ShakePoints points(static_cast<size_t>(segments) + 1, Vector3(0));
     Vector3 dir = RandomDirection();
     for (int k = 1; k < segments; ++k) {
         if (k > 1) {

@@ -122,7 +122,7 @@ void Arrow::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& hit = other.gameObject();
 
     engine::Transform* shootHolder = transform().parent();
-    engine::GameObject& holder = engine::Runtime::CreateObject("HitHolder", &hit.transform());
+    engine::GameObject& holder = ArrowsPool::TakeHolder("HitHolder", &hit.transform());
     holder.transform().SetPosition(transform().position());
     transform().SetParent(&holder.transform(), true);
     ArrowsPool::DropIfEmptyHolder(shootHolder);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
+#include "engine/tween/Tweens.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/SelectedBullet.h"
@@ -62,11 +63,39 @@ void ArrowsPool::Retire(Arrow& arrow) {
     list.emplace_back(&arrow);
 }
 
+engine::GameObject& ArrowsPool::TakeHolder(const char* name, engine::Transform* parent) {
+    if (ArrowsPool* self = Instance.get()) {
+        while (!self->holders.empty()) {
+            engine::Handle<engine::GameObject> kept = std::move(self->holders.back());
+            self->holders.pop_back();
+            if (!kept || kept->IsDestroying()) continue;
+            engine::GameObject& o = *kept;
+            o.name = name;
+            o.transform().SetParent(parent, false);
+            o.transform().SetLocalPosition(engine::Vector3(0));
+            o.transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+            o.transform().SetLocalScale(engine::Vector3(1));
+            o.SetActive(true);
+            return o;
+        }
+    }
+    return engine::Runtime::CreateObject(name, parent);
+}
+
 void ArrowsPool::DropIfEmptyHolder(engine::Transform* holder) {
     // Holders carry one projectile each; empty, they would only pile up.
-    if (holder && holder->childCount() == 0 &&
-        (holder->gameObject().name == "HitHolder" || holder->gameObject().name == "ShootHolder"))
+    if (!holder || holder->childCount() != 0 || holder->gameObject().IsDestroying() ||
+        (holder->gameObject().name != "HitHolder" && holder->gameObject().name != "ShootHolder"))
+        return;
+    ArrowsPool* self = Instance.get();
+    if (!self || self->IsDestroying()) {
         engine::Runtime::Destroy(holder->gameObject());
+        return;
+    }
+    engine::Tweens::Kill(holder);
+    holder->gameObject().SetActive(false);
+    holder->SetParent(&self->transform(), false);
+    self->holders.emplace_back(&holder->gameObject());
 }
 
 Arrow* ArrowsPool::GetArrow(int selectedID, int type) {

@@ -30,6 +30,13 @@ public:
     // A projectile done with (fallen out of sight, or landed and shrunk away) goes back to its
     // list, off and reset to a fresh one's state; the holder it leaves empty goes.
     void Retire(Arrow& arrow);
-    // A volley's "ShootHolder" or a hit's "HitHolder" goes once its projectile has left it.
+    // A volley's "ShootHolder" or a hit's "HitHolder": an empty scene object under `parent`,
+    // taken from the kept ones when there are.
+    static engine::GameObject& TakeHolder(const char* name, engine::Transform* parent);
+    // A holder goes once its projectile has left it: back to the kept ones, or destroyed
+    // where there is no pool.
     static void DropIfEmptyHolder(engine::Transform* holder);
+
+private:
+    std::vector<engine::Handle<engine::GameObject>> holders;  // off, under the pool
 };

@@ -24,12 +24,11 @@ void ArrowsRemovePool::AddArrow(Arrow& arrow) {
     arrows.pop_front();
     if (!oldest) return;
     engine::Transform& t = oldest->transform();
-    engine::Handle<engine::GameObject> object = &oldest->gameObject();
-    engine::Handle<Arrow> retired = oldest;
-    engine::Tweens::DOScale(t, t.localScale() * 0.1f, 1.0f)->OnComplete([object, retired] {
-        if (!object) return;
-        object->SetActive(false);
+    // The tween is linked to the projectile's object and dies with it, so the pointer holds.
+    Arrow* retired = oldest.get();
+    engine::Tweens::DOScale(t, t.localScale() * 0.1f, 1.0f)->OnComplete([retired] {
+        retired->gameObject().SetActive(false);
         // Pooled projectiles are used again; the rest just stay switched off.
-        if (retired && retired->Pooled() && ArrowsPool::Instance) ArrowsPool::Instance->Retire(*retired);
+        if (retired->Pooled() && ArrowsPool::Instance) ArrowsPool::Instance->Retire(*retired);
     });
 }

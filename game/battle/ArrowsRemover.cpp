@@ -25,9 +25,14 @@ void ArrowsRemover::UpdateObject() {
         engine::Tweens::DOScale(*child, child->localScale() * 0.001f, 2.0f)->OnComplete([object] {
             if (!object) return;
             // Pooled projectiles stuck in it are used again rather than destroyed with it.
-            if (ArrowsPool::Instance)
-                for (Arrow* a : object->GetComponentsInChildren<Arrow>(true)) ArrowsPool::Instance->Retire(*a);
-            if (object && !object->IsDestroying()) engine::Runtime::Destroy(*object);
+            if (ArrowsPool* pool = ArrowsPool::Instance.get()) {
+                engine::Transform& t = object->transform();
+                for (int i = t.childCount() - 1; i >= 0; --i)
+                    if (Arrow* a = t.GetChild(i)->GetComponent<Arrow>(); a && a->Pooled()) pool->Retire(*a);
+            }
+            // Still out on its own (not a holder taken back by the pool): it goes.
+            if (object && !object->IsDestroying() && !object->transform().parent())
+                engine::Runtime::Destroy(*object);
         });
     } else {
         time = 0;

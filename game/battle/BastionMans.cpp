@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
+#include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BulletSelector.h"
@@ -142,7 +143,7 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
     for (int j = 0; arrowCount > static_cast<float>(j); ++j) {
         Arrowman* archer = archerAt();
         if (!archer) co_return;
-        engine::GameObject& holder = engine::Runtime::CreateObject("ShootHolder");
+        engine::GameObject& holder = ArrowsPool::TakeHolder("ShootHolder", nullptr);
         holder.transform().SetPosition(archer->transform().position());
 
         const int k = engine::Random::Range(enemySide ? -1 : 0, static_cast<int>(mans->size()));
@@ -195,7 +196,7 @@ engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans,
         }
 
         if (!thrown) {
-            engine::Runtime::Destroy(holder);
+            ArrowsPool::DropIfEmptyHolder(&holder.transform());
             continue;
         }
         arrow = thrown;

@@ -9,6 +9,7 @@ void CameraShake::Awake() {
 
 void CameraShake::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    engine::Tweens::Kill(&transform());
 }
 
 void CameraShake::Shake(const ShakeOptions& options) {
@@ -22,10 +23,8 @@ void CameraShake::StartShake(const ShakeOptions& options) {
     engine::Tweens::Kill(&t);
     const int layer = options.shakeLayer;
     currentShakeLayer = layer;
-    engine::Handle<CameraShake> self(this);
+    // The tween is linked to this object and killed with this component, so `this` outlives it.
     engine::Tweens::DOShakePosition(t, options.duration, options.strength, options.vibrato,
                                     options.randomness, options.snapping, options.fadeOut)
-        ->OnComplete([self] {
-            if (self) self->currentShakeLayer = 0;
-        });
+        ->OnComplete([this] { currentShakeLayer = 0; });
 }

@@ -7,5 +7,5 @@ void InitObject::RegisterUpdate() {
 }
 
 void InitObject::UnregisterUpdate() {
-    if (GameManager::Instance) GameManager::Instance->OnUpdate.Remove(engine::Bind(this, &InitObject::UpdateObject));
+    if (GameManager::Instance) GameManager::Instance->OnUpdate.Remove(this, &InitObject::UpdateObject);
 }

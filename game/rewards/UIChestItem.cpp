@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -20,6 +19,7 @@
 #include "game/rewards/UIMoneyDisplay.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/skins/BastionSkinsManager.h"
+#include "game/skins/SkinsViewer.h"
 
 namespace {
 AbstractSavesDataObject* Store() { return GameManager::GameData ? GameManager::GameData->main.saves : nullptr; }
@@ -39,7 +39,6 @@ void UIChestItem::Start() {
 }
 
 void UIChestItem::OnDestroy() {
-    if (previewCamera) previewCamera->SetEnabled(false);
     // Leaving the screen before the coins landed still pays them.
     if (owed) Pay();
 }
@@ -67,19 +66,16 @@ void UIChestItem::Init(RewardType type) {
         return;
     }
     if (text) text->gameObject().SetActive(false);
+    SkinsViewer* viewer = SkinsViewer::GetInstance();
+    if (viewer) viewer->Init();
     skins->AddSkin(id, true);
     engine::Log::Info("Chest skin " + std::to_string(id));
-    if (rawImage) {
-        rawImage->texture = texture;
-        rawImage->gameObject().SetActive(true);
-    }
-    if (previewCamera) {
-        previewCamera->targetTexture = texture;
-        previewCamera->SetEnabled(true);
-    }
-    StartCoroutine(SkinSequence());
+    if (viewer) viewer->RenderImage(id, texture);
+    if (rawImage) rawImage->texture = texture;
+    StartCoroutine(SkinSequence(id));
     if (auto* rt = GetComponent<engine::RectTransform>()) engine::Tweens::DOAnchorPos(*rt, {0, 0}, 0.5f)->SetLink(gameObject());
-    engine::Tweens::DOScale(transform(), 5.0f, 1.0f);
+    // Grown to fill the width of the screen, not past it.
+    engine::Tweens::DOScale(transform(), 3.5f, 1.0f);
     if (fader) {
         fader->gameObject().SetActive(true);
         fader->raycastTarget = true;
@@ -156,12 +152,14 @@ void UIChestItem::Credit() {
     if (moneyIcon) Pulse(moneyIcon->transform());
 }
 
-engine::Coroutine UIChestItem::SkinSequence() {
+engine::Coroutine UIChestItem::SkinSequence(int id) {
     co_await engine::NextFrame();
     float shown = 0;
     while (shown < 5) {
-        // The camera draws the preview into the texture every frame; the model turns.
-        if (previewModel) previewModel->Rotate(engine::Vector3(0, 90.0f * engine::Time::deltaTime(), 0), engine::Space::World);
+        if (SkinsViewer* viewer = SkinsViewer::GetInstance()) {
+            viewer->RenderImage(id, texture);
+            viewer->Rotate();
+        }
         shown += engine::Time::deltaTime();
         co_await engine::NextFrame();
     }

@@ -8,7 +8,6 @@
 #include "game/rewards/KeyChest.h"
 
 namespace engine {
-class Camera;
 class Image;
 class RawImage;
 class RectTransform;
@@ -40,13 +39,10 @@ public:
     // Where paid coins go: the money counter's icon (it pulses) and its label.
     engine::Handle<engine::RectTransform> moneyIcon;
     engine::Handle<engine::Text> moneyText;
-    // The skin preview: the camera drawing into `texture` and the model it turns.
-    engine::Handle<engine::Camera> previewCamera;
-    engine::Handle<engine::Transform> previewModel;
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroy() override;  // pays coins still owed
 
     void Init(RewardType type);
     int32_t Coins() const;  // what this card pays: the level's reward times mult, whole coins
@@ -55,7 +51,7 @@ private:
     engine::Coroutine CoinSequence(RewardType type);
     void Credit();  // pays and shows it
     void Pay();
-    engine::Coroutine SkinSequence();
+    engine::Coroutine SkinSequence(int id);
     void InitCoins(RewardType type);
 
     bool owed = false;  // coins shown and not yet paid

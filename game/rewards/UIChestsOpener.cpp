@@ -51,8 +51,6 @@ void UIChestsOpener::OnOpen(KeyChest* chest) {
             item->texture = previewTexture.get();
             item->moneyIcon = moneyIcon;
             item->moneyText = moneyText;
-            item->previewCamera = previewCamera;
-            item->previewModel = previewModel;
             item->Init(chest->rewardType);
         }
     }

@@ -35,9 +35,7 @@ public:
     // What the cards pay into and show skins with.
     engine::Handle<engine::RectTransform> moneyIcon;
     engine::Handle<engine::Text> moneyText;
-    engine::Handle<engine::Camera> previewCamera;
-    engine::Handle<engine::Transform> previewModel;
-    std::unique_ptr<engine::RenderTexture> previewTexture;
+    std::unique_ptr<engine::RenderTexture> previewTexture;  // the skin card's picture
 
     UIChestsOpener();
     ~UIChestsOpener() override;

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SmallBlocks.h"
 
 using namespace engine;
 
@@ -75,9 +76,30 @@ TEST(Event, RunsInOrderAndRemovesByListener) {
 }
 
 struct Counter final : Component {
-    int calls = 0;
+    int calls = 0, misses = 0;
     void Hit() { ++calls; }
+    void Miss() { ++misses; }
 };
+
+TEST(Event, BoundMethodsOfOneClassStayApartAndRemoveByObjectAndMethod) {
+    Runtime::Reset();
+    Counter& c = Runtime::CreateObject("c").AddComponent<Counter>();
+    Counter& d = Runtime::CreateObject("d").AddComponent<Counter>();
+    Event<> e;
+    e.Add(Bind(&c, &Counter::Hit));
+    e.Add(Bind(&c, &Counter::Miss));
+    e.Add(Bind(&d, &Counter::Hit));
+    e.Run();
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(c.misses, 1);
+    EXPECT_EQ(d.calls, 1);
+    e.Remove(&c, &Counter::Hit);
+    e.Run();
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(c.misses, 2);
+    EXPECT_EQ(d.calls, 2);
+    Runtime::Reset();
+}
 
 TEST(Event, BoundListenerOfDestroyedComponentIsSkipped) {
     Runtime::Reset();
@@ -107,6 +129,19 @@ TEST(Event, ListenerRemovingItselfDuringRun) {
     e.Run();
     e.Run();
     EXPECT_EQ(runs, 3);
+}
+
+TEST(SmallBlocks, AGivenBackBlockIsHandedOutAgainForTheSameSizeClass) {
+    void* a = SmallBlocks::Take(100);
+    SmallBlocks::Give(a, 100);
+    void* b = SmallBlocks::Take(120);  // the same 128-byte class
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(a, b);
+#endif
+    void* big = SmallBlocks::Take(1 << 16);  // past the kept sizes: straight from the heap
+    static_cast<char*>(big)[(1 << 16) - 1] = 1;
+    SmallBlocks::Give(big, 1 << 16);
+    SmallBlocks::Give(b, 120);
 }
 
 TEST(Input, PressAndReleaseBetweenFramesAreBothSeen) {

@@ -167,7 +167,9 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
 
     ASSERT_EQ(Pool().pool[0][0].size(), 1u);
     EXPECT_EQ(Pool().pool[0][0].front().get(), &used);
-    EXPECT_FALSE(holderObject);  // the emptied hit holder went
+    ASSERT_TRUE(holderObject);  // the emptied hit holder is kept for the next hit, off
+    EXPECT_FALSE(holderObject->activeSelf());
+    EXPECT_EQ(holderObject->transform().parent(), &Pool().transform());
     EXPECT_FALSE(used.gameObject().activeSelf());
     EXPECT_EQ(used.transform().parent(), &Pool().transform());
     EXPECT_EQ(used.transform().localPosition(), engine::Vector3(0, 2, 0));
@@ -196,6 +198,8 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     EXPECT_EQ(target.GetData()->health, 5);
     EXPECT_EQ(Pref(Prefs::HeadShotsCount), 2);
     EXPECT_EQ(again.transform().parent()->parent(), &Head(target).transform());
+    EXPECT_EQ(again.transform().parent(), &holderObject->transform());  // the kept holder, reused
+    EXPECT_TRUE(holderObject->activeSelf());
 }
 
 TEST_F(ArrowTest, DisablingStopsThePhysicsAndRetiresTheArrow) {

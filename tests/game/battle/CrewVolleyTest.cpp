@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
+#include "game/battle/ArrowsPool.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/BulletSelector.h"
@@ -266,12 +267,13 @@ TEST_F(CrewTest, EachThrowIsHeldSteeredAndAnnounced) {
     EXPECT_EQ(a.gameObject().layer, playerArrowsLayer);
     ASSERT_EQ(PlayerCrew().throwedArrows.size(), 1u);
 
-    // Once the arrow has stuck, its empty holder goes.
-    engine::Handle<engine::GameObject> holder = &a.transform().parent()->gameObject();
+    // Once the arrow has stuck, its empty holder goes back to the pool, off.
+    engine::GameObject& holder = a.transform().parent()->gameObject();
     a.OnTriggerEnter(*EnemyCrew().arrowmans.front()->GetComponent<engine::CapsuleCollider>());
     EXPECT_EQ(a.transform().parent()->gameObject().name, "HitHolder");
-    engine::Runtime::Step();
-    EXPECT_FALSE(holder);
+    EXPECT_NE(a.transform().parent(), &holder.transform());
+    EXPECT_FALSE(holder.activeSelf());
+    EXPECT_EQ(holder.transform().parent(), &Pool().transform());
 }
 
 TEST_F(CrewTest, AimShootMovesTheHolderToTheTrajectory) {

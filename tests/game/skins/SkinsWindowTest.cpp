@@ -24,10 +24,12 @@
 #include "game/skins/BastionSkinsManager.h"
 #include "game/skins/EnviromentsManager.h"
 #include "game/skins/GrassChangeMat.h"
+#include "game/skins/SkinsAd.h"
 #include "game/skins/SkinsCameraRotate.h"
 #include "game/skins/SkinsWindow.h"
 #include "game/skins/UIChangeSkinButton.h"
 #include "game/skins/UISkinsDawer.h"
+#include "tests/support/ServiceDoubles.h"
 #include "tests/support/TestGame.h"
 
 using engine::Vector3;
@@ -376,5 +378,69 @@ TEST_P(Scenery, TheLevelsVariantShowsAndTheLateLookComesOnlyAfterTheList) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Scenery,
                          ::testing::Values(SceneryCase{false, 0}, SceneryCase{false, 2}, SceneryCase{true, 1}));
+
+}  // namespace
+
+namespace {
+
+// The ad for a skin, with the packaged skins and an ad network the test drives.
+class SkinsAdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = TestGame::Fresh();
+        game->AddLevel("Board");
+        game->LoadGameScene(2);
+        ads->Initialize(0);
+        game->Step(61);
+        ads->Loaded();
+        engine::GameObject& canvas = engine::UI::CreateCanvas("Canvas");
+        ad = &canvas.AddComponent<SkinsAd>();
+        ad->GetSkin = &engine::UI::CreateElement("GetSkin", canvas.transform());
+        ad->congratsWindow = &engine::UI::CreateElement("Congrats", canvas.transform());
+        ad->congratsWindow->SetActive(false);
+        ad->icon = &engine::UI::CreateElement("Icon", ad->congratsWindow->transform()).AddComponent<engine::RawImage>();
+        ad->StartObject();
+    }
+    BastionSkinsManager& Skins() { return *BastionSkinsManager::Instance; }
+
+    ScopedAdNetwork<FakeAdNetwork> ads;
+    std::unique_ptr<TestGame> game;
+    SkinsAd* ad = nullptr;
+};
+
+TEST_F(SkinsAdTest, AWatchedAdOpensALockedSkinAndShowsIt) {
+    ASSERT_TRUE(ad->GetSkin->activeSelf());
+    ad->AddSkin();
+    ASSERT_EQ(ads->shownUnits.size(), 1u);
+    EXPECT_EQ(Skins().openedSkins.size(), 1u);  // nothing before the ad closes
+    ads->Displayed();
+    ads->Rewarded();
+    ads->Hidden();
+    game->Step();
+    ASSERT_EQ(Skins().openedSkins.size(), 2u);
+    const int won = Skins().openedSkins[1];
+    EXPECT_NE(won, 0);
+    EXPECT_EQ(game->Saves().GetPref(Prefs::OpenedSkins).AsString(), "[0," + std::to_string(won) + "]");
+    EXPECT_TRUE(ad->congratsWindow->activeSelf());
+    EXPECT_EQ(ad->icon->texture, Skins().skinsList[static_cast<size_t>(won)].rnTexture.get());
+    EXPECT_FALSE(ad->reciveAd);
+}
+
+TEST_F(SkinsAdTest, AnAdClosedEarlyGrantsNothing) {
+    ad->AddSkin();
+    ads->Displayed();
+    ads->Hidden();
+    game->Step();
+    EXPECT_EQ(Skins().openedSkins, std::vector<int>{0});
+    EXPECT_FALSE(ad->congratsWindow->activeSelf());
+}
+
+TEST_F(SkinsAdTest, WithEverySkinOpenTheButtonGoesAndNoAdIsAsked) {
+    for (int id = 1; id < static_cast<int>(Skins().skinsList.size()); ++id) Skins().AddSkin(id, false);
+    ad->StartObject();
+    EXPECT_FALSE(ad->GetSkin->activeSelf());
+    ad->AddSkin();
+    EXPECT_TRUE(ads->shownUnits.empty());
+}
 
 }  // namespace

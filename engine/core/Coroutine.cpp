@@ -1,0 +1,13 @@
+#include "engine/core/Coroutine.h"
+
+#include "engine/core/SmallBlocks.h"
+
+namespace engine {
+
+void* Coroutine::promise_type::operator new(std::size_t size) { return SmallBlocks::Take(size); }
+
+void Coroutine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    SmallBlocks::Give(frame, size);
+}
+
+}  // namespace engine
