@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "content/BattleBot.h"
 #include "content/Content.h"
 #include "content/EndBanner.h"
@@ -77,10 +80,18 @@ bool VolleyInFlight(LevelManager& level) {
     return false;
 }
 
-void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
+// Every battle starts from a game that has never run.
+void ResetGame() {
     engine::Runtime::Reset();
     GameDataLoader::ResetForTests();
     engine::PlayerPrefs::Close();
+    GameManager::GameData = nullptr;
+    GameManager::isTutorial = false;
+    GameManager::completedTutors = {};
+}
+
+void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
+    ResetGame();
     std::string folder = (std::filesystem::temp_directory_path() / "volley-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
     engine::DataFolder::SetOverride(folder);
@@ -134,9 +145,7 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
         if (report) break;
     }
 
-    engine::Runtime::Reset();
-    GameDataLoader::ResetForTests();
-    engine::PlayerPrefs::Close();
+    ResetGame();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
@@ -148,13 +157,91 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// Each battle runs in a process of its own, as a player's game does: nothing one battle leaves in
+// the program's statics reaches the next. The child sends its figures back through a pipe.
+bool PlayInChild(unsigned seed, Totals& t, bool first) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        Totals own;
+        own.frameUs.reserve(200000);
+        PlayLargestLevel(seed, own, first);
+        const size_t n = own.frameUs.size();
+        const auto put = [&](const void* p, size_t bytes) {
+            for (const char* c = static_cast<const char*>(p); bytes > 0;) {
+                const ssize_t w = write(fds[1], c, bytes);
+                if (w <= 0) _exit(1);
+                c += w;
+                bytes -= static_cast<size_t>(w);
+            }
+        };
+        put(&n, sizeof n);
+        put(own.frameUs.data(), n * sizeof(double));
+        put(&own.wallSeconds, sizeof own.wallSeconds);
+        put(&own.countedFrames, sizeof own.countedFrames);
+        put(&own.countedAllocations, sizeof own.countedAllocations);
+        put(own.phaseFrames.data(), sizeof own.phaseFrames);
+        put(own.phaseAllocations.data(), sizeof own.phaseAllocations);
+        put(&own.liveStart, sizeof own.liveStart);
+        put(&own.liveEnd, sizeof own.liveEnd);
+        _exit(0);
+    }
+    close(fds[1]);
+    bool ok = true;
+    const auto get = [&](void* p, size_t bytes) {
+        for (char* c = static_cast<char*>(p); ok && bytes > 0;) {
+            const ssize_t r = read(fds[0], c, bytes);
+            if (r <= 0) ok = false;
+            c += r > 0 ? r : 0;
+            bytes -= r > 0 ? static_cast<size_t>(r) : 0;
+        }
+    };
+    size_t n = 0;
+    get(&n, sizeof n);
+    std::vector<double> frames(ok ? n : 0);
+    get(frames.data(), frames.size() * sizeof(double));
+    Totals own;
+    get(&own.wallSeconds, sizeof own.wallSeconds);
+    get(&own.countedFrames, sizeof own.countedFrames);
+    get(&own.countedAllocations, sizeof own.countedAllocations);
+    get(own.phaseFrames.data(), sizeof own.phaseFrames);
+    get(own.phaseAllocations.data(), sizeof own.phaseAllocations);
+    get(&own.liveStart, sizeof own.liveStart);
+    get(&own.liveEnd, sizeof own.liveEnd);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_battle: the battle with seed %u failed\n", seed);
+        return false;
+    }
+    t.frameUs.insert(t.frameUs.end(), frames.begin(), frames.end());
+    t.wallSeconds += own.wallSeconds;
+    t.countedFrames += own.countedFrames;
+    t.countedAllocations += own.countedAllocations;
+    for (int p = 0; p < PhaseCount; ++p) {
+        t.phaseFrames[p] += own.phaseFrames[p];
+        t.phaseAllocations[p] += own.phaseAllocations[p];
+    }
+    if (first) {
+        t.liveStart = own.liveStart;
+        t.liveEnd = own.liveEnd;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main() {
     engine::Log::SetQuiet(true);
     Totals t;
     t.frameUs.reserve(200000);
-    for (unsigned seed = 1; seed <= kBattles; ++seed) PlayLargestLevel(seed, t, seed == 1);
+    for (unsigned seed = 1; seed <= kBattles; ++seed)
+        if (!PlayInChild(seed, t, seed == 1)) return 1;
     const double simulated = static_cast<double>(t.frameUs.size()) / 60.0;
     const double perFrame =
         t.countedFrames > 0 ? static_cast<double>(t.countedAllocations) / static_cast<double>(t.countedFrames) : 0;

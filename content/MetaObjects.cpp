@@ -103,11 +103,11 @@ void BuildMetaObjects() {
         generator.points.push_back(&p.transform());
     }
 
-    // The three slots sit in the top right corner, on a canvas of their own.
+    // The three slots sit in the top left corner, clear of the level and the coins, on a canvas of their own.
     engine::GameObject& counterRoot = engine::UI::CreateCanvas("KeyCounter", 5);
     counterRoot.transform().SetParent(&meta.transform(), false);
     engine::GameObject& counterObject = engine::UI::CreateElement("Keys", counterRoot.transform());
-    counterObject.GetComponent<engine::RectTransform>()->SetAnchor({0.86f, 0.955f});
+    counterObject.GetComponent<engine::RectTransform>()->SetAnchor({0.15f, 0.955f});
     auto& counter = counterObject.AddComponent<UIKeyCounter>();
     for (int i = 0; i < 3; ++i) {
         engine::Image& marker = engine::UI::CreateImage("Slot " + std::to_string(i), counterObject.transform(), "key",

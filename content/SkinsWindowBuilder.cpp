@@ -282,9 +282,12 @@ void BuildSkins() {
     // The list: pages of nine, slid by the arrows.
     engine::GameObject& holderObject = engine::UI::CreateElement("Pages", panel.transform());
     auto& pageHolder = Place(holderObject, {0, -360}, {3 * kCell, 3 * kCell});
+    // The arrow's holder is what the list scales: the button's own press springs back to its size.
     auto arrow = [&](const std::string& name, float x, float turn) -> engine::Button& {
-        engine::Button& b = engine::UI::CreateButton(name, panel.transform(), "", Color{0.46f, 0.36f, 0.86f, 1}, "button");
-        Place(b.gameObject(), {x, -360}, {100, 170});
+        engine::GameObject& holder = engine::UI::CreateElement(name, panel.transform());
+        Place(holder, {x, -360}, {100, 170});
+        engine::Button& b = engine::UI::CreateButton("Button", holder.transform(), "", Color{0.46f, 0.36f, 0.86f, 1}, "button");
+        b.GetComponent<engine::RectTransform>()->Stretch();
         engine::Image& a = engine::UI::CreateImage("Arrow", b.transform(), "play", Color::White());
         Place(a.gameObject(), {0, 4}, {60, 60});
         a.raycastTarget = false;
@@ -326,8 +329,8 @@ void BuildSkins() {
     drawer.pageHolder = &pageHolder;
     drawer.page = engine::Template{"SkinsPage", {{"cellWidth", kCell}}, [](const engine::Template&) -> engine::GameObject& { return SkinsPage(); }};
     drawer.skinbtn = engine::Template{"SkinButton", {}, [](const engine::Template&) -> engine::GameObject& { return SkinButton(); }};
-    drawer.leftBtn = &left.transform();
-    drawer.rightBtn = &right.transform();
+    drawer.leftBtn = left.transform().parent();
+    drawer.rightBtn = right.transform().parent();
     drawer.skins = &skins;
     left.onClick.Add(engine::Bind(&drawer, &UISkinsDawer::PrevPage));
     right.onClick.Add(engine::Bind(&drawer, &UISkinsDawer::NextPage));

@@ -112,6 +112,17 @@ TEST_F(SkinsWindowRender, TheButtonOnTheMergeScreenOpensTheSkinsWithTheirPicture
 
     // The ad for a skin, in green.
     EXPECT_TRUE(Dominant(Px(pic, BoxOf(*Named("GetSkin", *panel)).At(0.1f, 0.5f)), 1));
+
+    // A tap on the right arrow slides to the last page, where the arrow goes.
+    GameObject* next = Named("NextPage", *panel);
+    ASSERT_NE(next, nullptr);
+    const Vector2 arrowAt = BoxOf(*next).Centre();
+    EXPECT_TRUE(Dominant(Px(pic, arrowAt + Vector2(0, 20)), 2)) << "no right arrow on the first page";
+    battle_render::Tap(arrowAt);
+    Runtime::StepFrames(30);
+    const Picture last = Shot("skins_window_last_page");
+    EXPECT_TRUE(Near(Px(last, arrowAt + Vector2(0, 20)), Color{1.0f, 0.97f, 0.90f, 1}, 0.04f)) << "the right arrow stays";
+    EXPECT_TRUE(Dominant(Px(last, BoxOf(*Named("PrevPage", *panel)).Centre() + Vector2(0, 20)), 2)) << "no way back";
 }
 
 }  // namespace
