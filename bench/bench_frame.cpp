@@ -35,6 +35,9 @@ namespace {
 std::atomic<long long> allocations{0};
 }  // namespace
 
+// For the cases in bench_frame_*.cpp.
+long long AllocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
+
 // Every allocation of the program is counted here.
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
