@@ -137,6 +137,7 @@ engine::GameObject& BuildCanvas() {
 }
 
 void RegisterCanvasTemplate() {
+    RegisterCoinTemplate();  // the canvas's coin burst finds it as it is built
     RegisterMissionTemplates();
     engine::Templates::Register(
         {"Canvas", {}, [](const engine::Template&) -> engine::GameObject& { return BuildCanvas(); }});

@@ -304,15 +304,16 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
 
     // The money counter, above the windows so the coins can be seen landing in it.
     engine::Image& money = engine::UI::CreateImage("MoneyCounter", root, "pill", {0.08f, 0.07f, 0.14f, 0.55f});
-    money.rectTransform().SetAnchor({1, 1}, {-40, -70});
+    // Clear of the level pill in the middle of the top edge.
+    money.rectTransform().SetAnchor({1, 1}, {-24, -70});
     money.rectTransform().pivot = {1, 1};
-    money.rectTransform().sizeDelta = {400, 116};
+    money.rectTransform().sizeDelta = {330, 116};
     money.raycastTarget = false;
     engine::Image& moneyCoin = engine::UI::CreateImage("Coin", money.transform(), "coin", Color::White());
     moneyCoin.rectTransform().SetAnchor({0, 0.5f}, {58, 0});
     moneyCoin.rectTransform().sizeDelta = {104, 104};
     moneyCoin.raycastTarget = false;
-    engine::Text& counter = Label("Counter", money.transform(), "0", 70, Color::White(), {40, 2}, {270, 100});
+    engine::Text& counter = Label("Counter", money.transform(), "0", 70, Color::White(), {40, 2}, {210, 100});
     counter.alignment = engine::TextAnchor::MiddleRight;
     Outline(counter, 0.06f);
     auto& display = money.gameObject().AddComponent<UIMoneyDisplay>();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/tween/Tweens.h"
@@ -28,6 +27,21 @@ int32_t Points() {
     return saves ? saves->GetPref(Prefs::Points).AsInt() : 0;
 }
 }  // namespace
+
+// The burst's own draws: a picture must not change how the next battles play out, so it leaves
+// the game's random source alone.
+float CoinExploder::Draw01() {
+    draws ^= draws << 13;
+    draws ^= draws >> 17;
+    draws ^= draws << 5;
+    return static_cast<float>(draws >> 8) / static_cast<float>(1u << 24);
+}
+
+engine::Vector2 CoinExploder::DrawInCircle() {
+    const float r = std::sqrt(Draw01());
+    const float a = Draw01() * 2.0f * engine::Mathf::PI;
+    return {r * std::cos(a), r * std::sin(a)};
+}
 
 int32_t CoinExploder::ArrivalStep(float reward, int32_t count) {
     if (count <= 0) return 1;
@@ -61,9 +75,9 @@ engine::Coroutine CoinExploder::CreateExpodion() {
             const engine::Vector2 from = center->anchoredPosition;
             c->anchoredPosition = from;
             c->transform().SetLocalScale(engine::Vector3(0));
-            const engine::Vector2 to = from + engine::Random::insideUnitCircle() * spread + offcet;
+            const engine::Vector2 to = from + DrawInCircle() * spread + offcet;
             engine::Tweens::DOAnchorPos(*c, to, 0.3f);
-            const float scale = std::clamp(engine::Random::value() + 0.5f, 0.0f, 1.0f);
+            const float scale = std::clamp(Draw01() + 0.5f, 0.0f, 1.0f);
             engine::Tweens::DOScale(c->transform(), engine::Vector3(scale), 0.2f);
             c->gameObject().SetActive(true);
         }
@@ -78,7 +92,7 @@ engine::Coroutine CoinExploder::Wait() {
     for (engine::Handle<engine::RectTransform>& h : pool) {
         engine::RectTransform* c = h.get();
         if (!c) continue;
-        const float d = engine::Random::Range(0.2f, 2.0f);
+        const float d = 0.2f + Draw01() * 1.8f;
         if (coin) {
             engine::Handle<engine::RectTransform> self = h;
             const engine::Vector2 target = coin->screenPosition();

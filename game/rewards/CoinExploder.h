@@ -42,8 +42,11 @@ private:
     engine::Coroutine ArriveAfter(float seconds);
     engine::Coroutine RemoveAfter(float seconds, engine::Handle<engine::RectTransform> c);
     void ShowCount(int32_t amount);
+    float Draw01();  // [0, 1)
+    engine::Vector2 DrawInCircle();
 
     bool counted = false;  // the burst's final balance is shown
+    uint32_t draws = 0x9E3779B9u;
 };
 
 // The win window's animation calls Explode when the burst should start.

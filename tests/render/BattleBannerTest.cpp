@@ -10,6 +10,7 @@
 #include "game/battle/BastionMans.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
+#include "game/rewards/CoinExploder.h"
 #include "game/rewards/UIRouletteChance.h"
 #include "game/rewards/UIRouletteLogic.h"
 #include "tests/render/BattleGameFixture.h"
@@ -186,6 +187,11 @@ TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
     EXPECT_EQ(Pref(Prefs::Level), 1);
     ASSERT_TRUE(ui.nextBtn->gameObject().activeInHierarchy());
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
+    // The coins burst out of the reward and fly into the counter.
+    auto* burst = Runtime::FindObjectOfType<CoinExploder>();
+    ASSERT_NE(burst, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return burst->pool.size() == 26; }, 30));
+    EXPECT_TRUE(StepUntil([&] { return burst->pool[0] && burst->pool[0]->gameObject().activeInHierarchy(); }, 10));
 
     const Vector2 next = Centre(ui.nextBtn->gameObject());
     Input::PointerDown(next);

@@ -34,7 +34,6 @@ protected:
         game = TestGame::Fresh();
         game->AddLevel("L0", {{"rewardCoins", reward}});
         game->LoadGameScene(1);
-        engine::Random::InitState(5);  // the burst's draws, the same on every run
         game->Saves().SetPref(Prefs::Points, PrefValue(before + reward));
         engine::Templates::Register({"TestCoin", {}, [](const engine::Template&) -> engine::GameObject& {
                                          engine::GameObject& c = engine::Runtime::CreateObject("Coin");
@@ -89,6 +88,17 @@ TEST_F(CoinExploderTest, TheCounterCountsUpAndEndsAtTheNewBalance) {
         EXPECT_EQ(Coins(), 26);
         for (const auto& coin : exploder->pool) EXPECT_FALSE(coin) << "every coin is gone once it arrived";
     }
+}
+
+// A burst is a picture: the battles after it draw what they would have drawn without it.
+TEST_F(CoinExploderTest, TheBurstLeavesTheGamesRandomSourceAlone) {
+    Win(100, 0);
+    engine::Random::InitState(9);
+    const float expected = engine::Random::value();
+    engine::Random::InitState(9);
+    exploder->ExplodeCoins();
+    for (int f = 0; f < 60 * 4; ++f) engine::Runtime::StepFrames(1);
+    EXPECT_EQ(engine::Random::value(), expected);
 }
 
 TEST_F(CoinExploderTest, AnInactiveExploderDoesNothing) {
