@@ -120,10 +120,13 @@ void AnalyticsManager::HideGDRPWindow() {
 }
 
 void AnalyticsManager::DisplayGDPR() {
-    if (privacyWindow)
+    if (privacyWindow) {
         privacyWindow->ShowWindow();
-    else
-        engine::Log::Warning("AnalyticsManager: no privacy window to show; the game stays locked");
+        return;
+    }
+    // A game that cannot ask must not stay locked for ever: it plays on, with no consent stored or given.
+    engine::Log::Warning("AnalyticsManager: no privacy window to show; going on without consent");
+    StartGameplay();
 }
 
 void AnalyticsManager::StartGameplay() { gameplayDelay = 1.0f; }

@@ -277,8 +277,20 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Consent,
                                            ConsentCase{"ios", 1, true, false, true},
                                            ConsentCase{"other", 2, true, false, false}));
 
+TEST_F(Gateway, WithoutAPrivacyWindowAMobileGamePlaysOnWithoutConsent) {
+    engine::Application::platform = "android";
+    engine::LogCapture log;
+    ads->Initialize(1);
+    game->Step(120);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "AnalyticsManager: no privacy window to show; going on without consent"));
+    EXPECT_FALSE(Gate()._lockUI);
+    EXPECT_FALSE(ads->consent);
+    EXPECT_FALSE(game->Saves().GetPref(Prefs::Privacy).AsBool());
+}
+
 TEST_F(Gateway, AcceptingConsentStoresItAndStartsAfterASecond) {
     engine::Application::platform = "ios";
+    Gate().privacyWindow = &engine::Runtime::CreateObject("PrivacyWindow").AddComponent<WindowAnimations>();
     Gate().iosStoreAppId = "123456789";
     ads->Initialize(1);
     game->Step(120);
