@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonFailure.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -32,33 +33,6 @@ std::string& RootFolder() {
     return root;
 }
 
-// Only the failure's place matters here: every event is accepted, the error is remembered.
-class Locator final : public nlohmann::json::json_sax_t {
-public:
-    size_t position = 0;
-    std::string message;
-    bool overflow = false;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& ex) override {
-        position = at;
-        message = ex.what();
-        overflow = ex.id == 406;
-        return false;
-    }
-};
-
 // The library's message without its "[json.exception.…] " prefix.
 std::string Plain(const std::string& what) {
     const size_t close = what.find("] ");
@@ -81,7 +55,7 @@ std::optional<nlohmann::json> ParseFile(const std::filesystem::path& path) {
 std::optional<nlohmann::json> Resources::Parse(const std::string& text, std::string& problem) {
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_discarded()) return json;
-    Locator locator;
+    JsonFailureLocator<nlohmann::json> locator;
     nlohmann::json::sax_parse(text, &locator, nlohmann::json::input_format_t::json, false);
     size_t at = std::min(locator.position, text.size());
     // A number too big is reported where it ends: its place is where it starts.

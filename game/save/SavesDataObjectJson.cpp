@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/JsonFailure.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -127,32 +128,6 @@ bool ReadPrefData(const SaveJson& element, std::optional<PrefData>& out, std::st
     return true;
 }
 
-// Where a parse stopped, and whether for a number too big for its type (a syntax the reader
-// knows, unlike real damage).
-class FailureLocator final : public SaveJson::json_sax_t {
-public:
-    size_t position = 0;
-    bool overflow = false;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& ex) override {
-        position = at;
-        overflow = ex.id == 406;
-        return false;
-    }
-};
-
 bool NumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
@@ -165,7 +140,7 @@ SaveJson ParseTolerant(const std::string& text) {
     std::string work = text;
     // Each pass mends one number; a file of nothing else is not worth more.
     for (int pass = 0; pass < 64; ++pass) {
-        FailureLocator locator;
+        engine::JsonFailureLocator<SaveJson> locator;
         SaveJson::sax_parse(work, &locator, SaveJson::input_format_t::json, false);
         if (!locator.overflow) return root;
         size_t end = std::min(locator.position, work.size());
