@@ -32,30 +32,7 @@
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Every allocation of the program is counted here.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-// The replaced new takes from malloc, so free is the matching release; the compiler cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/CountingNew.h"
 
 namespace {
 
@@ -110,12 +87,12 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
     long long inBattle = 0;
     LevelManager::Turn lastTurn = LevelManager::Turn::Player;
     for (long long f = 0; f < 60LL * 60 * 20; ++f) {
-        const long long allocsBefore = allocations.load(std::memory_order_relaxed);
+        const long long allocsBefore = AllocationsSoFar();
         const auto start = std::chrono::steady_clock::now();
         engine::Runtime::Step();
         bot.AfterFrame();
         const auto end = std::chrono::steady_clock::now();
-        const long long allocs = allocations.load(std::memory_order_relaxed) - allocsBefore;
+        const long long allocs = AllocationsSoFar() - allocsBefore;
         auto report = bot.TakeReport();
         if (!bot.InBattle() && !report) continue;
         ++inBattle;

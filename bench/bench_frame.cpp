@@ -31,33 +31,7 @@
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// For the cases in bench_frame_*.cpp.
-long long AllocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
-
-// Every allocation of the program is counted here.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-// The replaced new takes from malloc, so free is the matching release; the compiler cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/CountingNew.h"
 
 namespace {
 
@@ -147,9 +121,9 @@ void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
         ++frame;
     };
     for (int i = 0; i < 240; ++i) sweep();  // warm
-    const long long before = allocations.load(std::memory_order_relaxed);
+    const long long before = AllocationsSoFar();
     for (auto _ : state) sweep();
-    const long long allocs = allocations.load(std::memory_order_relaxed) - before;
+    const long long allocs = AllocationsSoFar() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["archers"] = static_cast<double>(board->GetUnitsCount() + 1);
     engine::Input::PointerUp(from);
