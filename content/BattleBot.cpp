@@ -33,6 +33,7 @@
 #include "game/rewards/UIKeyCounter.h"
 #include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/tutorials/ShootTutorial.h"
 
 namespace content {
 
@@ -404,7 +405,12 @@ void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
     const float b = player.YOrt * player.maxForce.y;
     const Vector2 extra = (player.GetMans() ? player.GetMans()->forceOffcet : Vector2(0)) + Vector2(0.2f, 0);
     float elevation;
-    if (skill.aimShort) {
+    const ShootTutorial* hint = ShootTutorial::Instance.get();
+    if (hint && !hint->isTutor && hint->level <= 2 && !hint->sprites.empty() && !skill.aimShort) {
+        // A newcomer follows the hint arc: a full pull in its direction.
+        const engine::Vector2 f = hint->TargetForce();
+        elevation = std::atan2(f.y / b, f.x / a) * engine::Mathf::Rad2Deg;
+    } else if (skill.aimShort) {
         // Steep and hard into the ground in front of its own tower.
         elevation = 88;
     } else {

@@ -9,6 +9,8 @@
 #include "content/MissionsWindow.h"
 #include "content/OptionsWindow.h"
 #include "content/SkinsWindowBuilder.h"
+#include "content/Tutorials.h"
+#include "content/WeaponButtons.h"
 #include "engine/ui/Button.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
@@ -19,7 +21,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIRaycaster.h"
-#include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
 #include "game/devtools/ScreenshoterInput.h"
@@ -112,13 +113,15 @@ engine::GameObject& BuildCanvas() {
     readout.statsCanvas = &statsCanvas;
     statsCanvas.SetEnabled(false);  // hidden until the first drag
 
-    engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
+    BuildWeaponButtons(root);
 
     // The start button starts the battle, so a tap on the board only picks archers up.
     BuildMergePanel(root, initer);
     banner.tapToStart = false;
     engine::Button& missions = BuildMissionsButton(root);
 
+    // Over the level's own UI, under the windows.
+    BuildTutorials(root, initer);
     BuildOptionsWindow(root);
     BuildMissionsWindow(root, missions);
 

@@ -132,7 +132,7 @@ TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
 class BannerTapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game = std::make_unique<RealGame>(1);
+        game = std::make_unique<RealGame>(1, true);
         content::EndBanner::manual = true;
         ASSERT_TRUE(game->WaitForLevel());
         ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));

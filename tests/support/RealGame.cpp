@@ -30,9 +30,10 @@ void Clean() {
 }
 }  // namespace
 
-RealGame::RealGame(unsigned seed) {
+RealGame::RealGame(unsigned seed, bool tutorialsDone) {
     Clean();
     engine::DataFolder::SetOverride(dataDir.path);
+    if (tutorialsDone) engine::PlayerPrefs::SetInt("TutorEnd", 1);
     // The bot presses start and settles the level ends itself, as in --autoplay.
     content::EndBanner::manual = false;
     engine::Random::InitState(seed);
@@ -63,6 +64,7 @@ LevelManager* RealGame::WaitForLevel(int maxFrames) {
 LevelManager* RealGame::StartAt(int index) {
     if (!WaitForLevel()) return nullptr;
     Saves().SetPref(Prefs::Level, PrefValue(index));
+    Saves().SetPref(Prefs::TutorEnd, PrefValue(true));
     GameManager::Restart();
     Step();  // the reload happens at the end of this frame
     return WaitForLevel();
