@@ -2,6 +2,7 @@
 
 #include "content/ModalFrame.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
@@ -25,9 +26,14 @@ void BuildPrivacyWindow() {
     ModalFrame f = BuildModalFrame(canvas.transform(), "PrivacyWindow", {1000, 1080}, "privacy_title", kTeal);
     engine::Transform& panel = f.panel->transform();
 
-    engine::Text& body = engine::UI::CreateText("Text", panel, "privacy_text", 56, kInk);
-    body.rectTransform().SetAnchor({0.5f, 0.62f});
-    body.rectTransform().sizeDelta = {820, 400};
+    engine::Image& lock = engine::UI::CreateImage("Icon", panel, "lock", kTeal);
+    lock.rectTransform().SetAnchor({0.5f, 0.74f});
+    lock.rectTransform().sizeDelta = {170, 170};
+    lock.preserveAspect = true;
+    lock.raycastTarget = false;
+    engine::Text& body = engine::UI::CreateText("Text", panel, "privacy_text", 60, kInk);
+    body.rectTransform().SetAnchor({0.5f, 0.54f});
+    body.rectTransform().sizeDelta = {840, 260};
     body.raycastTarget = false;
     LocalizedText::On(body);
 

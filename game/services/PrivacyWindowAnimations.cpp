@@ -14,8 +14,10 @@ void PrivacyWindowAnimations::Awake() {
     WindowAnimations::Awake();
     Instance = this;
     // The services object outlives the scene: each scene's window hands itself over.
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->privacyWindow = this;
+    AnalyticsManager* services = AnalyticsManager::Instance.get();
+    if (services) services->privacyWindow = this;
     if (window) window->gameObject().SetActive(false);
+    if (services && services->consentPending()) ShowWindow();
 }
 
 void PrivacyWindowAnimations::OpenURL() {
