@@ -29,6 +29,7 @@
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
 #include "game/localization/LocalizedText.h"
+#include "game/merge/UIWeaponEnabler.h"
 
 namespace content {
 
@@ -100,7 +101,7 @@ engine::GameObject& BuildCanvas() {
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
 
     // The start button starts the battle, so a tap on the board only picks archers up.
-    BuildMergePanel(root, initer);
+    ui.weaponOpener = BuildMergePanel(root, initer).GetComponentInChildren<UIWeaponEnabler>(true);
     banner.tapToStart = false;
     engine::Button& missions = BuildMissionsButton(root);
 
