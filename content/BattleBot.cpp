@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -33,6 +34,10 @@
 #include "game/rewards/UIKeyCounter.h"
 #include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/flow/WindowAnimations.h"
+#include "game/services/PrivacyWindowAnimations.h"
+#include "game/services/RateUsWindow.h"
+#include "game/tutorials/BombLevelTutor.h"
 #include "game/tutorials/ShootTutorial.h"
 
 namespace content {
@@ -159,6 +164,8 @@ void BattleBot::BeginLevel(LevelManager& level) {
     headshotsAtStart = HeadShots();
     drag = Drag{};
     turnSeen = false;
+    lesson = engine::Runtime::FindObjectOfType<BombLevelTutor>();
+    lessonPressed = false;
     counters = std::make_shared<Counters>();
     if (Bastion* player = level.Player())
         if (BastionMans* crew = player->GetMans()) {
@@ -198,6 +205,7 @@ void BattleBot::AfterFrame() {
     }
     if (current.get() != level) BeginLevel(*level);
     ++framesInLevel;
+    if (AnswerPrivacy()) return;
 
     switch (phase) {
         case Phase::WaitLevel: break;
@@ -223,6 +231,22 @@ void BattleBot::AfterFrame() {
     }
 }
 
+// The consent window holds the game until it is accepted: nothing else happens meanwhile.
+bool BattleBot::AnswerPrivacy() {
+    PrivacyWindowAnimations* privacy = PrivacyWindowAnimations::Instance.get();
+    if (!privacy || !privacy->isShowed) return false;
+    if (tapStep == 0) {
+        engine::Input::PointerDown(tapAt);
+        tapStep = 1;
+    } else if (tapStep == 1) {
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+    } else if (engine::Button* accept = ShownButton(&privacy->gameObject(), "AcceptButton")) {
+        Tap(Centre(*accept));
+    }
+    return true;
+}
+
 void BattleBot::Tap(Vector2 at) {
     tapAt = at;
     tapStep = 0;
@@ -243,6 +267,11 @@ void BattleBot::SettleEnd() {
     if (--wait > 0) return;
     UIManager* ui = UIManager::Instance.get();
     if (!ui) return;
+    // The rate-us prompt after next: later, never a store page.
+    if (RateUsWindow* rate = RateUsWindow::Instance.get(); rate && rate->windowAnimation && rate->windowAnimation->isShowed) {
+        if (engine::Button* later = ShownButton(&rate->gameObject(), "LaterButton")) Tap(Centre(*later));
+        return;
+    }
     if (inChests || (settling && ui->chestWindow && ui->chestWindow->activeSelf())) {
         Chests();
         return;
@@ -372,6 +401,14 @@ void BattleBot::Battle(LevelManager& level) {
     }
     if (drag.step >= 0) {
         DriveDrag();
+        return;
+    }
+    // The bomb lesson dims the field until the bomb is chosen: the bot taps it, as the hand shows.
+    if (lesson && lesson->tutor && lesson->tutor->activeInHierarchy() && lesson->bombBtn) {
+        const Vector2 at = Centre(*lesson->bombBtn);
+        if (lessonPressed) engine::Input::PointerUp(at);
+        else engine::Input::PointerDown(at);
+        lessonPressed = !lessonPressed;
         return;
     }
     auto* player = dynamic_cast<Player_Bastion*>(level.Player());

@@ -34,7 +34,7 @@ AbstractSavesDataObject* Saves() { return GameManager::GameData ? GameManager::G
 
 bool PrivacyShowing() {
     AnalyticsManager* services = AnalyticsManager::Instance.get();
-    return services && services->privacyWindow && services->privacyWindow->gameObject().activeInHierarchy();
+    return services && services->privacyWindow && services->privacyWindow->isShowed;
 }
 
 CameraMode Mode() { return CameraFollow::Instance ? CameraFollow::Instance->GetMode() : CameraMode::Merge; }
