@@ -104,11 +104,11 @@ UIBackKey& BuildOptionsWindow(engine::Transform& canvas) {
 
     // The consent window again, from the settings.
     engine::Button& privacy = engine::UI::CreateButton("PrivacyButton", window.transform(), "", Color{0.20f, 0.62f, 0.66f, 1});
-    Place(privacy, {0.5f, 0.5f}, {620, 110}, {0, -320});
-    engine::Text& privacyText = engine::UI::CreateText("Label", privacy.transform(), Word("privacy", "Privacy policy"), 48);
+    Place(privacy, {0.5f, 0.5f}, {780, 120}, {0, -320});
+    engine::Text& privacyText = engine::UI::CreateText("Label", privacy.transform(), Word("privacy", "Privacy policy"), 52);
     privacyText.rectTransform().Stretch(12);
     privacyText.enableAutoSizing = true;
-    privacyText.fontSizeMax = 48;
+    privacyText.fontSizeMax = 52;
     privacyText.enableWordWrapping = false;
     privacyText.raycastTarget = false;
     privacy.onClick.Add(engine::Listener<>([] {
