@@ -7,6 +7,7 @@
 #include "content/EndWindows.h"
 #include "content/MergePanel.h"
 #include "content/MissionsWindow.h"
+#include "content/OutlinedLabel.h"
 #include "content/OptionsWindow.h"
 #include "content/SkinsWindowBuilder.h"
 #include "engine/ui/Button.h"
@@ -28,6 +29,7 @@
 #include "game/flow/UIAnimate.h"
 #include "game/flow/UIManager.h"
 #include "game/localization/LocalizedText.h"
+#include "game/merge/UIWeaponEnabler.h"
 
 namespace content {
 
@@ -37,22 +39,6 @@ using engine::Color;
 using engine::Vector2;
 
 const Color kInk{0.16f, 0.12f, 0.22f, 1};       // outlines and dark panels
-
-// A one-line label centred on `anchor` (fractions of the canvas), with a dark outline and a soft
-// drop shadow so it reads over sky and grass alike. Sizes are canvas units (1242 across).
-engine::Text& Label(const std::string& name, engine::Transform& parent, const std::string& text, Vector2 anchor,
-                    float size, Color colour) {
-    engine::Text& t = engine::UI::CreateText(name, parent, text, size, colour);
-    engine::RectTransform& rt = t.rectTransform();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.sizeDelta = {1180, size * 1.5f};
-    t.enableWordWrapping = false;
-    t.outlineWidth = 0.09f;
-    t.outlineColor = kInk;
-    t.shadow = true;
-    t.shadowOffset = {0, -size * 0.07f};
-    return t;
-}
 
 // A rounded translucent pill behind a label, for the banners over the battlefield.
 engine::Image& Pill(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 size) {
@@ -75,7 +61,7 @@ engine::GameObject& BuildCanvas() {
     auto& initer = canvas.AddComponent<Initer>();
 
     Pill("LevelPill", root, {0.5f, 0.955f}, {520, 130});
-    engine::Text& level = Label("LevelText", root, "Level", {0.5f, 0.955f}, 84, Color::White());
+    engine::Text& level = OutlinedLabel("LevelText", root, "Level", {0.5f, 0.955f}, 84, Color::White());
 
     auto& ui = canvas.AddComponent<UIManager>();
     ui.levelCount = &level;
@@ -84,7 +70,7 @@ engine::GameObject& BuildCanvas() {
     engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
     start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
     Pill("StartPill", start.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
-    LocalizedText::On(Label("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
+    LocalizedText::On(OutlinedLabel("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
     // The hint breathes while it waits for the tap.
     auto& pulse = start.AddComponent<UIAnimate>();
     engine::Transform* hintTransform = &start.transform();
@@ -107,15 +93,15 @@ engine::GameObject& BuildCanvas() {
     auto& readout = canvas.AddComponent<UIStats>();
     readout.statsUI = &stats;
     Pill("StatsPill", stats.transform(), {0.5f, 0.107f}, {400, 230});
-    readout.angle = &Label("Angle", stats.transform(), "", {0.5f, 0.125f}, 96, Color::White());
-    readout.force = &Label("Force", stats.transform(), "", {0.5f, 0.087f}, 76, Color{0.85f, 0.95f, 1.0f, 1});
+    readout.angle = &OutlinedLabel("Angle", stats.transform(), "", {0.5f, 0.125f}, 96, Color::White());
+    readout.force = &OutlinedLabel("Force", stats.transform(), "", {0.5f, 0.087f}, 76, Color{0.85f, 0.95f, 1.0f, 1});
     readout.statsCanvas = &statsCanvas;
     statsCanvas.SetEnabled(false);  // hidden until the first drag
 
     engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
 
     // The start button starts the battle, so a tap on the board only picks archers up.
-    BuildMergePanel(root, initer);
+    ui.weaponOpener = BuildMergePanel(root, initer).GetComponentInChildren<UIWeaponEnabler>(true);
     banner.tapToStart = false;
     engine::Button& missions = BuildMissionsButton(root);
 

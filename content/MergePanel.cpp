@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -142,6 +143,7 @@ engine::GameObject& BuildMergePanel(engine::Transform& canvas, Initer& initer) {
     enabler.luchi = &luchi.gameObject();
     enabler.back = &back;
     enabler.forward = &forward;
+    enabler.animation = &weapons.AddComponent<engine::Animation>();
     WeaponEnabler bomb;
     bomb.sprite = engine::UIAtlas::Get("bomb");
     if (auto* bombButton = engine::Runtime::FindObjectOfType<BombButton>(true)) bomb.button = &bombButton->gameObject();

@@ -2,6 +2,8 @@
 
 #include "content/ChestScreen.h"
 #include "content/Look.h"
+#include "content/PrivacyWindowBuilder.h"
+#include "content/RateUsWindowBuilder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -19,7 +21,6 @@
 #include "game/rewards/StartChestFadeAnim.h"
 #include "game/rewards/UIKeyCounter.h"
 #include "game/services/InternetCheker.h"
-#include "game/services/RateUsWindow.h"
 
 namespace content {
 
@@ -128,8 +129,8 @@ void BuildMetaObjects() {
     engine::GameObject& chests = BuildChestScreen(meta.transform());
     chests.GetComponent<StartChestFadeAnim>()->objectsToDisable.emplace_back(&counterRoot);
 
-    RateUsWindow::LoadSettings();
-    engine::Runtime::CreateObject("RateUsWindow", &meta.transform()).AddComponent<RateUsWindow>();
+    BuildRateUsWindow();
+    BuildPrivacyWindow();
 
     meta.SetActive(true);
 }
