@@ -25,6 +25,7 @@
 #include "game/flow/WindowAnimations.h"
 #include "game/merge/Merger.h"
 #include "game/merge/UIButtons.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace content {
 
@@ -90,6 +91,8 @@ void MomentTour::Steps(int frames) {
 
 bool MomentTour::StartBattle() {
     if (!StepUntil(LevelUp, 2000)) return false;
+    // The input locker takes every touch until the services open the game.
+    if (!StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600)) return false;
     Steps(2);
     // An empty board (the second level's, when its lesson was skipped) gets two archers first.
     for (int i = 0; i < 2 && Merger::Instance && Merger::Instance->GetUnitsCount() == 0; ++i)
@@ -139,7 +142,7 @@ bool MomentTour::Release() {
 }
 
 // Presses what a person presses to leave a level's end: "No, thanks" on a roulette offer, then
-// Next or Try again (or the banner itself where it has no buttons), until another level stands.
+// Next or Try again (or the screen's middle while none is up), until another level stands.
 bool MomentTour::GoOn() {
     // Empty once the level it names is gone: a new level may well take the old one's memory.
     const engine::Handle<LevelManager> from(GameManager::CurrentLevel.get());

@@ -40,7 +40,7 @@ void BuildPrivacyWindow() {
     auto& window = f.root->AddComponent<PrivacyWindowAnimations>();
     engine::Handle<PrivacyWindowAnimations> w = &window;
 
-    // The link reads as one: blue lettering on the panel, no button face.
+    // A link as a person knows one: blue lettering on the panel, no button face.
     engine::Button& link = engine::UI::CreateButton("PolicyLink", panel, "", Color{1, 1, 1, 0.01f}, "white");
     link.GetComponent<engine::RectTransform>()->SetAnchor({0.5f, 0.37f});
     link.GetComponent<engine::RectTransform>()->sizeDelta = {760, 110};
@@ -51,10 +51,6 @@ void BuildPrivacyWindow() {
     linkText.enableWordWrapping = false;
     linkText.raycastTarget = false;
     LocalizedText::On(linkText);
-    engine::Image& underline = engine::UI::CreateImage("Underline", link.transform(), "white", kLink);
-    underline.rectTransform().SetAnchor({0.5f, 0.5f}, {0, -34});
-    underline.rectTransform().sizeDelta = {520, 5};
-    underline.raycastTarget = false;
     link.onClick.Add(engine::Listener<>([w] {
         if (w) w->OpenURL();
     }));
