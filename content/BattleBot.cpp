@@ -33,6 +33,9 @@
 #include "game/rewards/UIKeyCounter.h"
 #include "game/rewards/UIRouletteLogic.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/flow/WindowAnimations.h"
+#include "game/services/PrivacyWindowAnimations.h"
+#include "game/services/RateUsWindow.h"
 
 namespace content {
 
@@ -197,6 +200,7 @@ void BattleBot::AfterFrame() {
     }
     if (current.get() != level) BeginLevel(*level);
     ++framesInLevel;
+    if (AnswerPrivacy()) return;
 
     switch (phase) {
         case Phase::WaitLevel: break;
@@ -222,6 +226,22 @@ void BattleBot::AfterFrame() {
     }
 }
 
+// The consent window holds the game until it is accepted: nothing else happens meanwhile.
+bool BattleBot::AnswerPrivacy() {
+    PrivacyWindowAnimations* privacy = PrivacyWindowAnimations::Instance.get();
+    if (!privacy || !privacy->isShowed) return false;
+    if (tapStep == 0) {
+        engine::Input::PointerDown(tapAt);
+        tapStep = 1;
+    } else if (tapStep == 1) {
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+    } else if (engine::Button* accept = ShownButton(&privacy->gameObject(), "AcceptButton")) {
+        Tap(Centre(*accept));
+    }
+    return true;
+}
+
 void BattleBot::Tap(Vector2 at) {
     tapAt = at;
     tapStep = 0;
@@ -242,6 +262,11 @@ void BattleBot::SettleEnd() {
     if (--wait > 0) return;
     UIManager* ui = UIManager::Instance.get();
     if (!ui) return;
+    // The rate-us prompt after next: later, never a store page.
+    if (RateUsWindow* rate = RateUsWindow::Instance.get(); rate && rate->windowAnimation && rate->windowAnimation->isShowed) {
+        if (engine::Button* later = ShownButton(&rate->gameObject(), "LaterButton")) Tap(Centre(*later));
+        return;
+    }
     if (inChests || (settling && ui->chestWindow && ui->chestWindow->activeSelf())) {
         Chests();
         return;

@@ -101,6 +101,7 @@ private:
     void DriveDrag();
     void EndLevel(bool won, bool timedOut);
     void SettleEnd();
+    bool AnswerPrivacy();
     void Chests();
     void Tap(Vector2 at);
     float Normal(float sd);

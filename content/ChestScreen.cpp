@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Look.h"
+#include "content/OutlinedLabel.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
@@ -93,20 +94,6 @@ public:
         if (auto* ui = GameManager::Canvas->GetComponent<UIManager>()) ui->chestWindow = screen;
     }
 };
-
-engine::Text& Label(const std::string& name, engine::Transform& parent, const std::string& key, Vector2 anchor,
-                    float size, Color colour) {
-    engine::Text& t = engine::UI::CreateText(name, parent, key, size, colour);
-    engine::RectTransform& rt = t.rectTransform();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.sizeDelta = {1180, size * 1.5f};
-    t.enableWordWrapping = false;
-    t.outlineWidth = 0.09f;
-    t.outlineColor = kInk;
-    t.shadow = true;
-    t.shadowOffset = {0, -size * 0.07f};
-    return t;
-}
 
 void Localize(engine::Text& t) { LocalizedText::On(t); }
 
@@ -221,7 +208,7 @@ engine::GameObject& BuildCard(const engine::Template&) {
     preview.rectTransform().anchoredPosition = {0, 20};
     preview.raycastTarget = false;
     item.rawImage = &preview;
-    engine::Text& title = Label("Title", skin.transform(), "new_skin", {0.5f, 0.1f}, 44, Palette::Gold);
+    engine::Text& title = OutlinedLabel("Title", skin.transform(), "new_skin", {0.5f, 0.1f}, 44, Palette::Gold);
     title.rectTransform().sizeDelta = {300, 60};
     Localize(title);
     skin.SetActive(false);
@@ -242,7 +229,7 @@ engine::GameObject& BuildCard(const engine::Template&) {
         heap.SetActive(false);
         item.icons[static_cast<size_t>(type)].rewardObject = &heap;
     }
-    engine::Text& amount = Label("Amount", card.transform(), "", {0.5f, 0.16f}, 64, Color::White());
+    engine::Text& amount = OutlinedLabel("Amount", card.transform(), "", {0.5f, 0.16f}, 64, Color::White());
     amount.rectTransform().sizeDelta = {300, 90};
     item.text = &amount;
     return card;
@@ -298,15 +285,15 @@ engine::GameObject& BuildChestScreen(engine::Transform& parent) {
     engine::Transform& canvas = canvasObject.transform();
     engine::GameObject& ui = engine::UI::CreateElement("ChestUI", canvas);
     ui.GetComponent<engine::RectTransform>()->Stretch();
-    Localize(Label("Title", ui.transform(), "chests", {0.5f, 0.905f}, 104, Palette::Gold));
-    Localize(Label("Hint", ui.transform(), "chests_hint", {0.5f, 0.868f}, 52, kCream));
+    Localize(OutlinedLabel("Title", ui.transform(), "chests", {0.5f, 0.905f}, 104, Palette::Gold));
+    Localize(OutlinedLabel("Hint", ui.transform(), "chests_hint", {0.5f, 0.868f}, 52, kCream));
 
     engine::GameObject& money = engine::UI::CreateElement("Money", ui.transform());
     money.GetComponent<engine::RectTransform>()->anchorMin = money.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.962f};
     engine::Image& moneyPill = Icon("Pill", money.transform(), "pill", {0.5f, 0.5f}, {0, 0}, {460, 120}, Color{kInk.r, kInk.g, kInk.b, 0.55f});
     moneyPill.preserveAspect = false;
     engine::Image& coin = Icon("Coin", money.transform(), "coin", {0.5f, 0.5f}, {-170, 0}, {110, 110});
-    engine::Text& moneyText = Label("Amount", money.transform(), "0", {0.5f, 0.5f}, 72, Color::White());
+    engine::Text& moneyText = OutlinedLabel("Amount", money.transform(), "0", {0.5f, 0.5f}, 72, Color::White());
     moneyText.rectTransform().anchoredPosition = {40, 0};
     moneyText.rectTransform().sizeDelta = {320, 100};
 

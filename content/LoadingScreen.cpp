@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/flow/LoaderManager.h"
+#include "game/localization/LocalizationManager.h"
 
 namespace content {
 
@@ -39,7 +40,9 @@ void BuildLoadingCanvas(LoaderManager& loader) {
     bar.fillAmount = 0;
     loader.loadBar = &bar;
 
-    engine::Text& line = engine::UI::CreateText("Loading", root, "Loading...", 60, Color{0.85f, 0.92f, 1.0f, 1});
+    LocalizationManager::Preload();
+    engine::Text& line = engine::UI::CreateText("Loading", root, LocalizationManager::Word("loading").value_or("Loading..."),
+                                                60, Color{0.85f, 0.92f, 1.0f, 1});
     line.rectTransform().anchorMin = line.rectTransform().anchorMax = {0.5f, 0.255f};
     line.rectTransform().sizeDelta = {900, 100};
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -122,15 +123,15 @@ engine::GameObject& BuildMergePanel(engine::Transform& canvas, Initer& initer) {
     vs.text = "vs";
     vs.fontSize = 46;
 
-    // The next weapon's progress: shown by the level's end.
+    // The next weapon's progress: shown at the level's end, under the end window and clear of its buttons.
     engine::GameObject& weapons = engine::UI::CreateElement("WeaponPanel", panel.transform());
-    weapons.GetComponent<engine::RectTransform>()->anchorMin = weapons.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.36f};
+    weapons.GetComponent<engine::RectTransform>()->anchorMin = weapons.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.165f};
     auto& enabler = weapons.AddComponent<UIWeaponEnabler>();
     engine::GameObject& body = engine::UI::CreateElement("Holder", weapons.transform());
     engine::Image& luchi = engine::UI::CreateImage("Luchi", weapons.transform(), "glow", Color{1, 0.9f, 0.4f, 0.6f});
     luchi.rectTransform().sizeDelta = {420, 420};
     luchi.raycastTarget = false;
-    engine::Image& back = engine::UI::CreateImage("Back", body.transform(), "bomb", Color{0.2f, 0.2f, 0.25f, 0.6f});
+    engine::Image& back = engine::UI::CreateImage("Back", body.transform(), "bomb", Color{0.2f, 0.2f, 0.25f, 0.35f});
     back.rectTransform().sizeDelta = {220, 220};
     back.raycastTarget = false;
     engine::Image& forward = engine::UI::CreateImage("Forward", body.transform(), "bomb", Color::White());
@@ -142,6 +143,7 @@ engine::GameObject& BuildMergePanel(engine::Transform& canvas, Initer& initer) {
     enabler.luchi = &luchi.gameObject();
     enabler.back = &back;
     enabler.forward = &forward;
+    enabler.animation = &weapons.AddComponent<engine::Animation>();
     WeaponEnabler bomb;
     bomb.sprite = engine::UIAtlas::Get("bomb");
     if (auto* bombButton = engine::Runtime::FindObjectOfType<BombButton>(true)) bomb.button = &bombButton->gameObject();

@@ -278,6 +278,22 @@ void BuildMissionsWindow(engine::Transform& canvas, engine::Button& open) {
     timer.timer = &timerText;
     engine::Text& timerCaption = Label("Caption", timerText.transform(), Word("daily_new", "New missions in"), 56, kInk);
     Place(timerCaption, {0.5f, 1.0f}, {800, 80}, {0, 20});
+    // Under the countdown: a new set now, for an ad.
+    engine::Button& skip = engine::UI::CreateButton("SkipTimer", timerText.transform(), "", kAd);
+    Place(skip, {0.5f, 0.0f}, {560, 120}, {0, -90});
+    engine::Text& skipLabel = Label("Label", skip.transform(), Word("daily_skip", "New missions") + " <sprite=14>", 52,
+                                    Color::White());
+    skipLabel.rectTransform().Stretch(12);
+    skipLabel.outlineWidth = 0.12f;
+    skipLabel.outlineColor = kInk;
+    auto& skipAd = skip.gameObject().AddComponent<UIAdButton>();
+    skipAd.image = skip.gameObject().GetComponent<engine::Image>();
+    skipAd.btn = &skip;
+    skipAd.color = kAd;
+    engine::Handle<DailyMissions> set = missions;
+    skip.onClick.Add(engine::Listener<>([set] {
+        if (set) set->Skip();
+    }));
     engine::Text& chestHint = Label("ChestHint", listObject.transform(),
                                     Word("daily_chest", "Complete all missions to open the chest"), 44,
                                     Color{0.45f, 0.42f, 0.5f, 1});

@@ -9,6 +9,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIAtlas.h"
 #include "game/flow/UIBackKey.h"
+#include "game/flow/UIManager.h"
 #include "game/flow/WindowAnimations.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/services/UIOnOffOption.h"
@@ -63,15 +64,14 @@ void Switch(engine::Transform& panel, const std::string& name, Prefs pref, const
 
 }  // namespace
 
-UIBackKey& BuildOptionsWindow(engine::Transform& canvas) {
-    // The gear on the screen's right edge, under the money counter; made first, so the
-    // window's dimmer covers it.
-    engine::Button& gear = engine::UI::CreateButton("OptionsButton", canvas, "", Color{0.08f, 0.07f, 0.14f, 0.55f},
+UIBackKey& BuildOptionsWindow(engine::Transform& hud, engine::Transform& windows) {
+    // The gear on the screen's right edge, under the money counter.
+    engine::Button& gear = engine::UI::CreateButton("OptionsButton", hud, "", Color{0.08f, 0.07f, 0.14f, 0.55f},
                                                     "circle");
-    Place(gear, {1, 1}, {130, 130}, {-105, -245});
+    Place(gear, {1, 1}, {130, 130}, {-105, -275});
     Icon(gear.transform(), "gear", 86).rectTransform().anchoredPosition = {0, 0};
 
-    engine::GameObject& root = engine::UI::CreateElement("OptionsWindow", canvas);
+    engine::GameObject& root = engine::UI::CreateElement("OptionsWindow", windows);
     root.GetComponent<engine::RectTransform>()->Stretch();
     // Held inactive until its parts are wired, so the window's creation step sees them.
     root.SetActive(false);
@@ -100,6 +100,19 @@ UIBackKey& BuildOptionsWindow(engine::Transform& canvas) {
     Switch(window.transform(), "SoundSwitch", Prefs::IsSoundOff, "sound", Word("sound", "Sound"), kGreen, -210);
     Switch(window.transform(), "VibrationSwitch", Prefs::VibrationsIsOff, "vibration", Word("vibration", "Vibration"),
            kOrange, 210);
+
+    // The consent window again, from the settings.
+    engine::Button& privacy = engine::UI::CreateButton("PrivacyButton", window.transform(), "", Color{0.20f, 0.62f, 0.66f, 1});
+    Place(privacy, {0.5f, 0.5f}, {780, 120}, {0, -320});
+    engine::Text& privacyText = engine::UI::CreateText("Label", privacy.transform(), Word("privacy", "Privacy policy"), 52);
+    privacyText.rectTransform().Stretch(12);
+    privacyText.enableAutoSizing = true;
+    privacyText.fontSizeMax = 52;
+    privacyText.enableWordWrapping = false;
+    privacyText.raycastTarget = false;
+    privacy.onClick.Add(engine::Listener<>([] {
+        if (UIManager::Instance) UIManager::Instance->OpenOptions();
+    }));
 
     auto& key = root.AddComponent<UIBackKey>();
     gear.onClick.Add(engine::Bind(&key, &UIBackKey::Toggle));

@@ -20,6 +20,7 @@
 #include "game/merge/Merger.h"
 #include "game/skins/AfterGameMaterials.h"
 #include "game/skins/BastionSkinsManager.h"
+#include "game/localization/LocalizedText.h"
 #include "game/skins/EnviromentsManager.h"
 #include "game/skins/GrassChangeMat.h"
 #include "game/skins/SkinsAd.h"
@@ -93,6 +94,7 @@ engine::GameObject& SkinButton() {
     Place(padlock.gameObject(), {0, 0}, {120, 120});
     padlock.raycastTarget = false;
     engine::Text& soon = Label("ComingSoon", card.transform(), "soon", {0, 0}, 54, Color{0.55f, 0.50f, 0.58f, 1}, false);
+    LocalizedText::On(soon);
     soon.rectTransform().sizeDelta = {kCell - 60, 80};
     soon.gameObject().SetActive(false);
     b.select = &select.gameObject();
@@ -229,7 +231,7 @@ void BuildEnvironments() {
 
 }  // namespace
 
-void BuildSkins() {
+void BuildSkins(engine::Transform& hud) {
     BuildEnvironments();
     BastionSkinsManager* manager = BastionSkinsManager::Instance.get();
     if (!manager || !GameManager::CurrentLevel) return;
@@ -241,7 +243,7 @@ void BuildSkins() {
     auto& initer = canvasObject.AddComponent<Initer>();
 
     // The window's button on the merge screen, on the left under the level title.
-    engine::Button& open = engine::UI::CreateButton("SkinsButton", root, "", Color{0.46f, 0.36f, 0.86f, 1}, "button");
+    engine::Button& open = engine::UI::CreateButton("SkinsButton", hud, "", Color{0.46f, 0.36f, 0.86f, 1}, "button");
     auto& openRect = *open.GetComponent<engine::RectTransform>();
     openRect.anchorMin = openRect.anchorMax = {0, 0.86f};
     openRect.anchoredPosition = {120, 0};
@@ -249,7 +251,11 @@ void BuildSkins() {
     engine::Image& towerIcon = engine::UI::CreateImage("Icon", open.transform(), "star", Color::White());
     Place(towerIcon.gameObject(), {0, 14}, {92, 92});
     towerIcon.raycastTarget = false;
-    Label("Label", open.transform(), "Skins", {0, -56}, 40, Color::White(), true).rectTransform().sizeDelta = {170, 50};
+    engine::Text& openLabel = Label("Label", open.transform(), "skins", {0, -56}, 40, Color::White(), true);
+    openLabel.rectTransform().sizeDelta = {170, 50};
+    openLabel.enableAutoSizing = true;
+    openLabel.fontSizeMax = 40;
+    LocalizedText::On(openLabel);
 
     // The window: a dimmer and a panel that scales up.
     engine::GameObject& windowObject = engine::UI::CreateElement("SkinsWindow", root);
@@ -263,7 +269,7 @@ void BuildSkins() {
     auto& window = windowObject.AddComponent<WindowAnimations>();
     window.SetParts(&dim, &panel.transform());
 
-    Label("Title", panel.transform(), "Skins", {0, 955}, 110, kGold, true);
+    LocalizedText::On(Label("Title", panel.transform(), "skins", {0, 955}, 110, kGold, true));
     engine::Button& close = engine::UI::CreateButton("Close", panel.transform(), "", Color{1.0f, 0.42f, 0.36f, 1}, "button");
     Place(close.gameObject(), {480, 955}, {130, 130});
     engine::Image& cross = engine::UI::CreateImage("Cross", close.transform(), "close", Color::White());
@@ -277,7 +283,7 @@ void BuildSkins() {
     engine::GameObject& previewObject = engine::UI::CreateElement("Preview", panel.transform());
     auto& previewRect = Place(previewObject, {0, 545}, {1080, 700});
     auto& preview = previewObject.AddComponent<engine::RawImage>();
-    Label("DragHint", panel.transform(), "drag to turn", {0, 150}, 46, Color{0.50f, 0.46f, 0.56f, 1}, false);
+    LocalizedText::On(Label("DragHint", panel.transform(), "drag_to_turn", {0, 150}, 46, Color{0.50f, 0.46f, 0.56f, 1}, false));
 
     // The list: pages of nine, slid by the arrows.
     engine::GameObject& holderObject = engine::UI::CreateElement("Pages", panel.transform());
@@ -297,7 +303,8 @@ void BuildSkins() {
     engine::Button& left = arrow("PrevPage", -525, 180);
     engine::Button& right = arrow("NextPage", 525, 0);
 
-    engine::Button& adButton = engine::UI::CreateButton("GetSkin", panel.transform(), "New skin <sprite=14>", kGreen);
+    engine::Button& adButton = engine::UI::CreateButton("GetSkin", panel.transform(), "skin_ad", kGreen);
+    LocalizedText::On(*adButton.transform().Find("Label")->GetComponent<engine::Text>());
     Place(adButton.gameObject(), {0, -935}, {640, 150});
 
     // Shown over the window when an ad has opened a skin.
@@ -307,12 +314,13 @@ void BuildSkins() {
     congratsDim.rectTransform().Stretch();
     engine::Image& congratsCard = engine::UI::CreateImage("Card", congrats.transform(), "panel", kCream);
     Place(congratsCard.gameObject(), {0, 0}, {820, 940});
-    Label("Title", congrats.transform(), "New skin!", {0, 360}, 100, kGold, true);
+    LocalizedText::On(Label("Title", congrats.transform(), "new_skin", {0, 360}, 100, kGold, true));
     engine::GameObject& wonObject = engine::UI::CreateElement("Icon", congrats.transform());
     Place(wonObject, {0, 20}, {520, 520});
     auto& won = wonObject.AddComponent<engine::RawImage>();
     won.raycastTarget = false;
-    engine::Button& great = engine::UI::CreateButton("Great", congrats.transform(), "Great!", kGreen);
+    engine::Button& great = engine::UI::CreateButton("Great", congrats.transform(), "great", kGreen);
+    LocalizedText::On(*great.transform().Find("Label")->GetComponent<engine::Text>());
     Place(great.gameObject(), {0, -350}, {460, 150});
     congrats.SetActive(false);
 

@@ -11,6 +11,7 @@
 #include "game/battle/Arrowman.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BastionMans.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
@@ -32,6 +33,7 @@ float PopScale(float t) {
 void HitFeedback::Awake() {
     Instance = this;
     RegisterUpdate();
+    headShotText = LocalizationManager::Word("headshot").value_or("HEADSHOT!");
     for (Popup& p : popups) {
         engine::GameObject& o = engine::Runtime::CreateObject("HitNumber", &transform());
         auto& label = o.AddComponent<engine::TextLabel>();
@@ -77,7 +79,7 @@ void HitFeedback::Show(ArrowmanData& target, int damage, bool headShot) {
     const bool onEnemy = level && crew && level->Enemy() && crew == level->Enemy()->GetMans();
     const engine::Vector3 head = target.transform().position() + engine::Vector3(0, 2.4f, 0);
     Pop(head, "-" + std::to_string(std::max(damage, 0)), numberSize, onEnemy ? kOnEnemy : kOnPlayer, 0);
-    if (headShot) Pop(head + engine::Vector3(0, 0.9f, 0), "HEADSHOT!", headShotSize, kHeadShot, 0.05f);
+    if (headShot) Pop(head + engine::Vector3(0, 0.9f, 0), headShotText, headShotSize, kHeadShot, 0.05f);
 }
 
 void HitFeedback::Pop(const engine::Vector3& at, const std::string& text, float size, const engine::Color& colour,

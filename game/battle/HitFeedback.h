@@ -28,6 +28,7 @@ public:
     float flashTime = 0.2f;  // seconds the archer takes to lose its flash
     float numberSize = 44;   // pixels
     float headShotSize = 58;
+    std::string headShotText;  // in the level's language, taken once so a hit builds no text
 
     void Awake() override;
     void OnDestroy() override;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/TextLabel.h"
 #include "game/flow/GameManager.h"
+#include "game/localization/LocalizationManager.h"
 
 namespace {
 constexpr engine::Color kPlayerTurn{0.45f, 0.78f, 1.0f, 1};
@@ -39,7 +40,8 @@ void TurnBanner::UpdateObject() {
         known = true;
         last = level->turn;
         age = 0;
-        label->text = last == LevelManager::Turn::Player ? "Your turn" : "Enemy turn";
+        label->text = last == LevelManager::Turn::Player ? LocalizationManager::Word("your_turn").value_or("Your turn")
+                                                          : LocalizationManager::Word("enemy_turn").value_or("Enemy turn");
         label->gameObject().SetActive(true);
     }
     if (age < 0) return;

@@ -19,6 +19,7 @@
 #include "game/flow/UIAnimate.h"
 #include "game/flow/WindowAnimations.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/merge/UIWeaponEnabler.h"
 #include "game/rewards/UIKeyCounter.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AnalyticsManager.h"
@@ -91,6 +92,7 @@ void UIManager::Win() {
 
 engine::Coroutine UIManager::ShowWinWindowLater() {
     co_await engine::WaitForSeconds(2.0f);
+    if (weaponOpener) weaponOpener->Enable();
     if (CameraFollow::Instance) CameraFollow::Instance->SetParticles();
     if (winUI && !Showing(winUI) && !Showing(deathUI)) winUI->SetActive(true);
 }
@@ -118,6 +120,7 @@ void UIManager::DrawCoins(int earned) {
 void UIManager::OnNextButtonCalculations() {
     AbstractSavesDataObject* saves = Saves();
     if (!saves) return;
+    if (weaponOpener) weaponOpener->EnableChangeLevel();
     const auto& levels = GameManager::GameData->main.levelList;
     const int count = static_cast<int>(levels.size());
     if (BombAdder::Instance) BombAdder::Instance->AddShot();

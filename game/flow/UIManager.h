@@ -12,6 +12,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 class UIAnimate;
+class UIWeaponEnabler;
 
 // Settles the end of a level: the only caller of GameManager::OnLevelEnd, keeper of the level
 // text, the win and lose windows, the coins-earned label, the input locker and of the preference
@@ -25,6 +26,7 @@ public:
     engine::Handle<engine::GameObject> winUI;
     engine::Handle<engine::GameObject> coinsAdd;  // a Text among its children shows the amount
     engine::Handle<UIAnimate> tapToPlay;
+    engine::Handle<UIWeaponEnabler> weaponOpener;
     engine::Handle<engine::GameObject> cheatButton;
     engine::Handle<engine::Button> nextBtn;
     engine::Handle<engine::RectTransform> lockerUI;

@@ -21,6 +21,31 @@ bool Usable(const LocCSVParcer::Localizations& table) { return !table.langs.empt
 
 bool NotSet(const std::string& text) { return text.empty() || text == "NULL"; }
 
+struct Settings {
+    std::string host;
+    std::string fileID;
+    std::string table;  // the built-in CSV
+};
+
+// Read once from assets.
+const Settings& TheSettings() {
+    static const Settings settings = [] {
+        Settings s;
+        if (auto json = engine::Resources::Load("localization/Localization")) {
+            engine::AssetReader r(engine::Resources::PathOf("localization/Localization"), *json);
+            s.host = r.String("host");
+            s.fileID = r.String("fileID");
+        }
+        const std::string csv = engine::Resources::Root() + "/localization/loc.csv";
+        if (auto text = engine::ReadFile(csv))
+            s.table = *text;
+        else
+            engine::Log::Error("Localization: built-in table " + csv + " is missing");
+        return s;
+    }();
+    return settings;
+}
+
 }  // namespace
 
 void LocalizationManager::Awake() {
@@ -40,17 +65,7 @@ AbstractSavesDataObject* LocalizationManager::Saves() const {
 
 void LocalizationManager::Init() {
     Instance = this;
-    path = engine::DataFolder::Path() + "/loc.csv";
-    if (!loc) {
-        if (auto stored = engine::ReadFile(path)) {
-            auto table = std::make_shared<Localizations>(LocCSVParcer::GetLocalizations(*stored));
-            if (Usable(*table))
-                loc = std::move(table);
-            else
-                engine::Log::Warning("Localization: " + path + " has no languages, using the built-in table");
-        }
-        if (!loc) loc = std::make_shared<Localizations>(LocCSVParcer::GetLocalizations(data));
-    }
+    LoadTable(data);
     AbstractSavesDataObject* saves = Saves();
     if (!saves) {
         engine::Log::Error("Orvald: Saves Not Found");
@@ -107,15 +122,36 @@ engine::Coroutine LocalizationManager::WaitForDownload() {
     engine::Log::Info("Localization Downloaded");
 }
 
-void LocalizationManager::ChooseLanguageByRegion() {
+void LocalizationManager::LoadTable(const std::string& builtIn) {
+    path = engine::DataFolder::Path() + "/loc.csv";
+    if (loc) return;
+    if (auto stored = engine::ReadFile(path)) {
+        auto table = std::make_shared<Localizations>(LocCSVParcer::GetLocalizations(*stored));
+        if (Usable(*table))
+            loc = std::move(table);
+        else
+            engine::Log::Warning("Localization: " + path + " has no languages, using the built-in table");
+    }
+    if (!loc) loc = std::make_shared<Localizations>(LocCSVParcer::GetLocalizations(builtIn));
+}
+
+void LocalizationManager::Preload() {
+    if (loc) return;
+    LoadTable(TheSettings().table);
+    currentLang = RegionLanguage();
+}
+
+int32_t LocalizationManager::RegionLanguage() {
     int index = 0;
     switch (engine::SystemLanguageInfo::Current()) {
         case engine::SystemLanguage::Russian: index = loc->IndexOf("RU"); break;
         case engine::SystemLanguage::Ukrainian: index = loc->IndexOf("UA"); break;
         default: break;
     }
-    ChangeLang(index < 0 ? 0 : index);
+    return index < 0 ? 0 : index;
 }
+
+void LocalizationManager::ChooseLanguageByRegion() { ChangeLang(RegionLanguage()); }
 
 std::optional<std::string> LocalizationManager::Word(const std::string& key) {
     if (!loc) return std::nullopt;
@@ -131,24 +167,10 @@ void LocalizationManager::ChangeLang(int32_t langID) {
 }
 
 void LocalizationManager::LoadSettings(LocalizationManager& manager) {
-    static std::optional<std::pair<std::string, std::string>> settings;
-    static std::string table;
-    if (!settings) {
-        settings.emplace();
-        if (auto json = engine::Resources::Load("localization/Localization")) {
-            engine::AssetReader r(engine::Resources::PathOf("localization/Localization"), *json);
-            settings->first = r.String("host");
-            settings->second = r.String("fileID");
-        }
-        const std::string csv = engine::Resources::Root() + "/localization/loc.csv";
-        if (auto text = engine::ReadFile(csv))
-            table = *text;
-        else
-            engine::Log::Error("Localization: built-in table " + csv + " is missing");
-    }
-    manager.host = settings->first;
-    manager.fileID = settings->second;
-    manager.data = table;
+    const Settings& settings = TheSettings();
+    manager.host = settings.host;
+    manager.fileID = settings.fileID;
+    manager.data = settings.table;
 }
 
 void LocalizationManager::ResetForTests() {

@@ -44,6 +44,9 @@ public:
     // The settings and built-in table of a scene's manager, read once from assets.
     static void LoadSettings(LocalizationManager& manager);
 
+    // The table and the device's language before any store is open, for the loading screen.
+    static void Preload();
+
     static void ResetForTests();  // forgets the table, language and any download
 
 private:
@@ -51,6 +54,9 @@ private:
     void BeginDownload();
     engine::Coroutine WaitForDownload();
     void ChooseLanguageByRegion();
+    static int32_t RegionLanguage();
+    // The stored download when it has a language, else `builtIn`; kept for the run.
+    static void LoadTable(const std::string& builtIn);
     AbstractSavesDataObject* Saves() const;
 
     static inline std::shared_ptr<engine::WebDownload> download;

@@ -18,6 +18,7 @@
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/CameraFollow.h"
+#include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/merge/CostList.h"
 #include "game/merge/SaveLoad.h"
@@ -280,8 +281,18 @@ ArrowmanData* Merger::GetUnitOver() const {
 }
 
 void Merger::PickUpDrag() {
+    // A press on a button must not lift the archer under it, as a press there does not aim.
+    if (engine::Input::GetMouseButtonDown(0)) {
+        const engine::Vector3 at = engine::Input::mousePosition();
+        pressOnUI = Player_Bastion::UIRaycaster && Player_Bastion::UIRaycaster({at.x, at.y});
+    }
     if (const auto* bastion = GetComponent<Bastion>(); bastion && bastion->Locker()) return;
     if (!engine::Input::GetMouseButton(0)) {
+        pickupTime = 0;
+        pressOnUI = false;
+        return;
+    }
+    if (pressOnUI && !selectedUnit) {
         pickupTime = 0;
         return;
     }

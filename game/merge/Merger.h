@@ -61,6 +61,7 @@ public:
     bool buyButtonActive = false;
     engine::MaterialPropertyBlock _materialPropertyBlock;
     int currentLevel = 0;
+    bool pressOnUI = false;  // the held press began on a UI element, so it picks nothing
 
     void Awake() override;
     void OnDestroy() override;

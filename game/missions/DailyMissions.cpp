@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/missions/UIChest.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace {
 
@@ -122,8 +123,15 @@ void DailyMissions::Save() {
 
 void DailyMissions::Skip() {
     reciveAd = false;
-    // No ad network answers here yet: the close callback runs at once, without a reward.
-    OnSkipHidden();
+    engine::Handle<DailyMissions> self = this;
+    AnalyticsManager::ShowRewardedAndInvokeCallbacks(
+        "SKIP_QUESTS_TIMER",
+        [self] {
+            if (self) self->OnSkipReward();
+        },
+        [self] {
+            if (self) self->OnSkipHidden();
+        });
 }
 
 void DailyMissions::OnSkipReward() { reciveAd = true; }
@@ -132,7 +140,9 @@ void DailyMissions::OnSkipHidden() {
     if (!reciveAd) return;
     CreateNewQuests();
     InitQuests.Run();
+    if (UIChest::Instance) UIChest::Instance->UpdateBar(*this);
     UpdateVisuals.Run();
+    if (UIChest::Instance) UIChest::Instance->ResetAnimation();
     reciveAd = false;
 }
 

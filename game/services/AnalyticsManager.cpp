@@ -98,6 +98,7 @@ void AnalyticsManager::InitializeRewardedAds() {
 }
 
 void AnalyticsManager::AcceptButton() {
+    awaitingConsent = false;
     AbstractSavesDataObject* saves = Saves();
     if (saves && saves->GetPref(Prefs::Privacy).AsBool()) {
         // Reopened from the options: the SDKs are running already.
@@ -121,6 +122,7 @@ void AnalyticsManager::HideGDRPWindow() {
 
 void AnalyticsManager::DisplayGDPR() {
     if (privacyWindow) {
+        awaitingConsent = true;
         privacyWindow->ShowWindow();
         return;
     }

@@ -70,6 +70,8 @@ public:
     void HandleSdkInitialization(const engine::AdSdkConfiguration& configuration);
     void StartGameplay();
     bool gameplayStartPending() const { return gameplayDelay >= 0; }
+    // The privacy window was asked for and not yet accepted: a reloaded scene's window shows again.
+    bool consentPending() const { return awaitingConsent; }
 
 private:
     void InitializeRewardedAds();
@@ -97,4 +99,5 @@ private:
     engine::AdNetwork* sdk = nullptr;  // the network it subscribed to, for the whole run
     float gameplayDelay = -1;          // seconds left before StartGameplay takes effect; -1 none
     bool duplicate = false;            // a second services object, on its way out
+    bool awaitingConsent = false;
 };

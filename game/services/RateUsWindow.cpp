@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/OpenAddress.h"
+#include "engine/tween/Tweens.h"
+#include "game/flow/WindowAnimations.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 
@@ -26,7 +28,7 @@ AbstractSavesDataObject* RateUsWindow::Saves() {
 
 void RateUsWindow::Awake() {
     Instance = this;
-    defaultStarColor = starsImages[0];
+    if (starsImages[0]) defaultStarColor = starsImages[0]->color;
 }
 
 std::string RateUsWindow::ToTickText(engine::Clock::TimePoint t) {
@@ -63,9 +65,9 @@ bool RateUsWindow::ShowRateUsWindow() const {
 bool RateUsWindow::ShowRateUsWindow(std::function<void()> callback) {
     if (!ShowRateUsWindow()) return false;
     if (raycastBlocker) raycastBlocker->SetActive(true);
-    if (windowAnimation) windowAnimation->SetActive(true);
-    rateButtonInteractable = true;
-    closeButtonInteractable = true;
+    if (windowAnimation) windowAnimation->ShowWindow();
+    if (rateButton) rateButton->interactable = true;
+    if (closeButton) closeButton->interactable = true;
     AbstractSavesDataObject* saves = Saves();
     saves->SetPref(Prefs::PreviousRateUsWindowShowTime, ToTickText(engine::Clock::Now()));
     saves->AddToPref(Prefs::RateUsWindowShowTimes, int32_t{1});
@@ -77,13 +79,18 @@ void RateUsWindow::StarWasPressed(int32_t starIndex) {
     starsCount = starIndex;
     if (tipGM) tipGM->SetActive(false);
     for (size_t i = 0; i < starsImages.size(); ++i)
-        starsImages[i] = static_cast<int32_t>(i) < starIndex ? engine::Color{1, 1, 1, 1} : defaultStarColor;
+        if (starsImages[i])
+            starsImages[i]->color = static_cast<int32_t>(i) < starIndex ? engine::Color{1, 1, 1, 1} : defaultStarColor;
 }
 
 void RateUsWindow::RateUsButtonPressed() {
     if (starsCount == 0) {
         if (tipGM) tipGM->SetActive(true);
-        if (star5Animation) star5Animation->SetActive(true);
+        if (star5Animation) {
+            engine::Tweens::Kill(star5Animation.get());
+            star5Animation->SetLocalScale(engine::Vector3(1));
+            engine::Tweens::DOPunchScale(*star5Animation, {0.2f, 0.2f, 0}, 0.4f);
+        }
         return;
     }
     const std::string& platform = engine::Application::platform;
@@ -104,10 +111,10 @@ void RateUsWindow::RateUsButtonPressed() {
 }
 
 void RateUsWindow::CloseRateUsWindow() {
-    rateButtonInteractable = false;
-    closeButtonInteractable = false;
+    if (rateButton) rateButton->interactable = false;
+    if (closeButton) closeButton->interactable = false;
     if (raycastBlocker) raycastBlocker->SetActive(false);
-    if (windowAnimation) windowAnimation->SetActive(false);
+    if (windowAnimation) windowAnimation->HideWindow(true);
     if (onCloseAction) {
         auto action = std::move(onCloseAction);
         onCloseAction = nullptr;

@@ -9,9 +9,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Clock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 class AbstractSavesDataObject;
+class WindowAnimations;
 
 // The rate-us prompt offered at the next-level step: at most three times, a day apart, from
 // the third level on, and never again once the player has rated.
@@ -20,14 +24,14 @@ public:
     static inline engine::Handle<RateUsWindow> Instance;
 
     engine::Handle<engine::GameObject> raycastBlocker;
-    engine::Handle<engine::GameObject> windowAnimation;  // the window shown and hidden
+    engine::Handle<WindowAnimations> windowAnimation;  // scales the window in and out
     engine::Handle<engine::GameObject> tipGM;
-    engine::Handle<engine::GameObject> star5Animation;
-    bool rateButtonInteractable = true;
-    bool closeButtonInteractable = true;
-    std::array<engine::Color, 5> starsImages{};  // the stars' colours, left to right
+    engine::Handle<engine::Transform> star5Animation;  // the stars' row, shaken with the hint
+    engine::Handle<engine::Button> rateButton;
+    engine::Handle<engine::Button> closeButton;
+    std::array<engine::Handle<engine::Image>, 5> starsImages;  // left to right
     int32_t starsCount = 0;
-    engine::Color defaultStarColor{0.4f, 0.4f, 0.45f, 1};
+    engine::Color defaultStarColor{0.4f, 0.4f, 0.45f, 1};  // taken from the first star at creation
     std::function<void()> onCloseAction;
 
     // Store links and the policy page; settings read from assets.

@@ -7,6 +7,7 @@
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BastionMans.h"
+#include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/merge/Merger.h"
@@ -160,6 +161,32 @@ TEST_F(MergerTest, TheLockedBastionFreezesThePickUp) {
     Board().GetComponent<Bastion>()->Locker(true);
     Press(*At({0, 0}), 10);
     EXPECT_FALSE(Board().selectedUnit);
+}
+
+TEST_F(MergerTest, APressThatBeganOnTheUIPicksNothingUpButADragMayCrossIt) {
+    Load({{1, {0, 0}}, {2, {1, 1}}});
+    bool overUI = true;
+    const Player_Bastion::UIHitTest before = Player_Bastion::UIRaycaster;
+    Player_Bastion::UIRaycaster = [&overUI](engine::Vector2) { return overUI; };
+    // A button over the archer: holding it lifts nothing, not even once the finger slides off the
+    // button onto another archer.
+    Press(*At({0, 0}), 10);
+    EXPECT_FALSE(Board().selectedUnit);
+    EXPECT_EQ(Board().pickupTime, 0);
+    overUI = false;
+    engine::Input::PointerMove(ScreenOfArcher(*At({1, 1})));
+    Step(10);
+    EXPECT_FALSE(Board().selectedUnit);
+    engine::Input::PointerUp(ScreenOfArcher(*At({1, 1})));
+    Step(1);
+    // A press on the board picks up; carried over a button it still drops where it is let go.
+    ArrowmanData* unit = At({1, 1});
+    Press(*unit, 5);
+    EXPECT_EQ(Board().selectedUnit.get(), unit);
+    overUI = true;
+    CarryAndRelease(ScreenOfCell({0, -1}));
+    EXPECT_EQ(At({0, -1}), unit);
+    Player_Bastion::UIRaycaster = before;
 }
 
 TEST_F(MergerTest, TheFirstLevelBeforeTheTutorialSwitchesTheBoardOff) {

@@ -6,6 +6,7 @@
 #include "engine/platform/Clock.h"
 #include "game/missions/DailyMissions.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "tests/support/ServiceDoubles.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -53,6 +54,7 @@ protected:
     }
     AbstractSavesDataObject& Saves() { return game->Saves(); }
     std::string Stored() { return Saves().GetPref(Prefs::QuestsSave).AsString(); }
+    ScopedAdNetwork<FakeAdNetwork> ads;  // before the game, so its services object takes it
     std::unique_ptr<TestGame> game;
 };
 
@@ -166,5 +168,42 @@ TEST_F(DailyMissionsTest, RenewingOnTheSameDayTakesTheNextPresetAndRewritesTheDa
     EXPECT_EQ(Saves().GetPref(Prefs::LastDay).AsInt(), 7);
     EXPECT_FALSE(m.quests->moneyGetted);
 }
+
+// What the ad does after the timer's skip button: ready at all, then the reward, then closed.
+struct SkipCase {
+    bool ready;
+    bool rewarded;
+    bool renewed;
+};
+
+class DailyMissionsSkipTest : public DailyMissionsTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(DailyMissionsSkipTest, TheSetIsRenewedOnlyWhenTheAdRewardedBeforeItClosed) {
+    const SkipCase& c = GetParam();
+    DailyMissions& m = Start();
+    ads->Initialize(0);
+    game->Step(61);  // the gateway starts loading a second after consent
+    if (c.ready) ads->Loaded();
+    int inits = 0;
+    m.InitQuests += engine::Listener<>([&inits] { ++inits; });
+
+    m.Skip();
+    if (c.ready) {
+        ASSERT_EQ(ads->shownUnits.size(), 1u);
+        ads->Displayed();
+        if (c.rewarded) ads->Rewarded();
+        EXPECT_EQ(m.quests->last, 0) << "nothing before the ad closes";
+        ads->Hidden();
+    } else {
+        EXPECT_TRUE(ads->shownUnits.empty());
+    }
+    EXPECT_EQ(m.quests->last, c.renewed ? 1 : 0);
+    EXPECT_EQ(inits > 0, c.renewed);
+    EXPECT_FALSE(m.reciveAd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ad, DailyMissionsSkipTest,
+                         ::testing::Values(SkipCase{false, false, false}, SkipCase{true, false, false},
+                                           SkipCase{true, true, true}));
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/OpenAddress.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/RateUsWindow.h"
@@ -45,7 +47,9 @@ protected:
         engine::GameObject& o = engine::Runtime::CreateObject("RateUs");
         o.SetActive(false);
         window = &o.AddComponent<RateUsWindow>();
-        window->starsImages.fill({0.3f, 0.3f, 0.3f, 1});
+        engine::GameObject& canvas = engine::UI::CreateCanvas("Canvas");
+        for (auto& star : window->starsImages)
+            star = &engine::UI::CreateImage("Star", canvas.transform(), "star", {0.3f, 0.3f, 0.3f, 1});
         blocker = &engine::Runtime::CreateObject("Blocker");
         blocker->SetActive(false);
         window->raycastBlocker = blocker;
@@ -125,8 +129,9 @@ TEST_F(RateUsTest, RatingWithoutStarsOnlyShowsTheHint) {
     EXPECT_FALSE(Saves().GetPref(Prefs::HideRateUsWindow).AsBool());
     window->StarWasPressed(2);
     EXPECT_FALSE(tip->activeSelf());
-    EXPECT_EQ(window->starsImages[1], (engine::Color{1, 1, 1, 1}));
-    EXPECT_EQ(window->starsImages[2], window->defaultStarColor);
+    EXPECT_EQ(window->defaultStarColor, (engine::Color{0.3f, 0.3f, 0.3f, 1}));
+    EXPECT_EQ(window->starsImages[1]->color, (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(window->starsImages[2]->color, window->defaultStarColor);
 }
 
 struct RatingCase {

@@ -1,0 +1,51 @@
+#include "game/services/PrivacyWindowAnimations.h"
+
+#include "engine/core/AssetReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/OpenAddress.h"
+#include "game/battle/Player_Bastion.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/services/AnalyticsManager.h"
+
+void PrivacyWindowAnimations::Awake() {
+    WindowAnimations::Awake();
+    Instance = this;
+    // The services object outlives the scene: each scene's window hands itself over.
+    AnalyticsManager* services = AnalyticsManager::Instance.get();
+    if (services) services->privacyWindow = this;
+    if (window) window->gameObject().SetActive(false);
+    if (services && services->consentPending()) ShowWindow();
+}
+
+void PrivacyWindowAnimations::OpenURL() {
+    if (privacyPolicyLink.empty()) {
+        engine::Log::Warning("PrivacyWindowAnimations: no privacy policy address set");
+        return;
+    }
+    engine::OpenAddress::Open(privacyPolicyLink);
+}
+
+void PrivacyWindowAnimations::OnOffLocker() {
+    WindowAnimations::OnOffLocker();
+    StartCoroutine(EndDragNextFrame());
+}
+
+engine::Coroutine PrivacyWindowAnimations::EndDragNextFrame() {
+    co_await engine::NextFrame();
+    LevelManager* level = GameManager::CurrentLevel.get();
+    if (auto* player = level ? dynamic_cast<Player_Bastion*>(level->Player()) : nullptr) player->cliked = false;
+}
+
+void PrivacyWindowAnimations::LoadSettings() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    const std::string name = "services/Links";
+    auto json = engine::Resources::Load(name);
+    if (!json) return;
+    engine::AssetReader r(engine::Resources::PathOf(name), *json);
+    privacyPolicyLink = r.String("privacyPolicy", privacyPolicyLink);
+}
