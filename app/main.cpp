@@ -8,7 +8,6 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "content/Content.h"
-#include "content/EndBanner.h"
 #include "content/Moments.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -294,7 +293,6 @@ int main(int argc, char** argv) {
     content::RegisterAll();
     engine::SceneManager::LoadScene(content::loadingScene);
 
-    if (o.autoplay > 0) content::EndBanner::manual = false;  // the bot settles the level ends itself
     if (!scratch.empty()) {
         const int status = RunScreenshots(o);
         std::error_code ec;

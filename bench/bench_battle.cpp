@@ -17,7 +17,6 @@
 
 #include "content/BattleBot.h"
 #include "content/Content.h"
-#include "content/EndBanner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -73,7 +72,6 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
     if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
     engine::DataFolder::SetOverride(folder);
     engine::Random::InitState(seed);
-    content::EndBanner::manual = false;
     content::RegisterAll();
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::SceneManager::LoadScene(content::loadingScene);

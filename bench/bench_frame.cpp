@@ -11,7 +11,6 @@
 #include <string>
 
 #include "content/Content.h"
-#include "content/EndBanner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -72,7 +71,6 @@ void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
     engine::Random::InitState(1);
     // An ad network that is up at once: the services hold the game until theirs has started.
     engine::AdNetwork::Install(std::make_unique<engine::DemoAdNetwork>(engine::DemoAdNetwork::Instant()));
-    content::EndBanner::manual = false;
     content::RegisterAll();
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::SceneManager::LoadScene(content::loadingScene);

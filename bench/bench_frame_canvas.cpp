@@ -9,7 +9,6 @@
 #include <string>
 
 #include "content/Content.h"
-#include "content/EndBanner.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -42,7 +41,6 @@ bool OpenWinWindow() {
     if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
     engine::DataFolder::SetOverride(folder);
     engine::Random::InitState(1);
-    content::EndBanner::manual = true;
     content::RegisterAll();
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::SceneManager::LoadScene(content::loadingScene);

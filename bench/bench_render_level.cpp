@@ -14,7 +14,6 @@
 
 #include "content/BattleBot.h"
 #include "content/Content.h"
-#include "content/EndBanner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -74,7 +73,6 @@ public:
         if (!mkdtemp(folder.data())) folder.clear();
         engine::DataFolder::SetOverride(folder);
         engine::Random::InitState(kSeed);
-        content::EndBanner::manual = false;
         content::RegisterAll();
         engine::SceneManager::SetWaitForBackgroundWork(true);
         engine::SceneManager::LoadScene(content::loadingScene);

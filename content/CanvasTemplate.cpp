@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/DevCanvasTemplate.h"
-#include "content/EndBanner.h"
 #include "content/EndWindows.h"
 #include "content/MergePanel.h"
 #include "content/MissionsWindow.h"
@@ -60,34 +59,61 @@ engine::GameObject& BuildCanvas() {
     Player_Bastion::UIRaycaster = [](engine::Vector2 at) { return engine::UIRaycaster::IsPointerOverUI(at); };
     auto& initer = canvas.AddComponent<Initer>();
 
-    Pill("LevelPill", root, {0.5f, 0.955f}, {520, 130});
-    engine::Text& level = OutlinedLabel("LevelText", root, "Level", {0.5f, 0.955f}, 84, Color::White());
+    // Three layers in draw order: an open window's dimmer covers the whole HUD and takes its
+    // taps; the coin burst and the input locker lie over everything.
+    const auto layer = [&root](const char* name) -> engine::Transform& {
+        engine::GameObject& o = engine::UI::CreateElement(name, root);
+        o.GetComponent<engine::RectTransform>()->Stretch();
+        return o.transform();
+    };
+    engine::Transform& hud = layer("Hud");
+    engine::Transform& windows = layer("Windows");
+    engine::Transform& overlay = layer("Overlay");
+
+    // The top bar's middle: the level; the keys sit left of it and the money right of it.
+    engine::Image& levelPill = Pill("LevelPill", hud, {0.5f, 1}, {460, 130});
+    levelPill.rectTransform().anchoredPosition = {0, -kTopBarY};
+    engine::Text& level = OutlinedLabel("LevelText", levelPill.transform(), "Level", {0.5f, 0.5f}, 84, Color::White());
+    level.rectTransform().sizeDelta = {410, 126};
+    level.enableAutoSizing = true;  // long words and big numbers shrink to the pill
+    level.fontSizeMax = 84;
+    level.fontSizeMin = 40;
 
     auto& ui = canvas.AddComponent<UIManager>();
     ui.levelCount = &level;
-    BuildEndWindows(root, ui, initer);
+    BuildEndWindows(hud, windows, overlay, ui, initer);
 
-    engine::GameObject& start = engine::UI::CreateElement("StartHint", root);
-    start.GetComponent<engine::RectTransform>()->anchorMin = start.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.76f};
-    Pill("StartPill", start.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
-    LocalizedText::On(OutlinedLabel("StartText", start.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
-    // The hint breathes while it waits for the tap.
-    auto& pulse = start.AddComponent<UIAnimate>();
-    engine::Transform* hintTransform = &start.transform();
-    pulse.forward = [hintTransform] {
-        engine::TweenRef t = engine::Tweens::DOScale(*hintTransform, 1.08f, 0.6f);
-        t->SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    // The "tap to start" hint of a level that waits for a tap: it breathes while it waits and
+    // shrinks away on the tap (the UI manager shows it and plays it forward).
+    engine::GameObject& start = engine::UI::CreateElement("StartHint", hud);
+    start.GetComponent<engine::RectTransform>()->SetAnchor({0.5f, 0.76f});
+    engine::GameObject& breath = engine::UI::CreateElement("Breath", start.transform());
+    Pill("StartPill", breath.transform(), {0.5f, 0.5f}, {940, 130});  // room for the longer languages
+    LocalizedText::On(OutlinedLabel("StartText", breath.transform(), "tap to start", {0.5f, 0.5f}, 72, Color::White()));
+    if (GameManager::GameData && GameManager::GameData->main.startByTap)
+        engine::Tweens::DOScale(breath.transform(), 1.08f, 0.6f)
+            ->SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetLink(breath);
+    auto& hint = start.AddComponent<UIAnimate>();
+    engine::Handle<engine::GameObject> hintObject(&start);
+    hint.forward = [hintObject] {
+        engine::TweenRef t = engine::Tweens::DOScale(hintObject->transform(), 0.0f, 0.25f);
+        t->SetEase(engine::Ease::InQuad).SetLink(*hintObject).OnComplete([hintObject] {
+            if (hintObject) hintObject->SetActive(false);
+        });
         return t;
     };
-    pulse.backward = [hintTransform] { return engine::Tweens::DOScale(*hintTransform, 1.0f, 0.15f); };
+    hint.backward = [hintObject] {
+        hintObject->SetActive(true);
+        return engine::Tweens::DOScale(hintObject->transform(), 1.0f, 0.15f);
+    };
     start.SetActive(false);
-
-    auto& banner = canvas.AddComponent<EndBanner>();
-    banner.startHint = &start;
+    ui.tapToPlay = &hint;
 
     // The aim readout: angle over force, low on the screen, clear of the bastions; a canvas of
     // its own so one switch shows or hides it.
-    engine::GameObject& stats = engine::UI::CreateElement("Stats", root);
+    engine::GameObject& stats = engine::UI::CreateElement("Stats", hud);
     stats.GetComponent<engine::RectTransform>()->Stretch();
     auto& statsCanvas = stats.AddComponent<engine::Canvas>();
     auto& readout = canvas.AddComponent<UIStats>();
@@ -98,27 +124,25 @@ engine::GameObject& BuildCanvas() {
     readout.statsCanvas = &statsCanvas;
     statsCanvas.SetEnabled(false);  // hidden until the first drag
 
-    engine::Runtime::CreateObject("BombButton", &root).AddComponent<BombButton>();
+    engine::Runtime::CreateObject("BombButton", &hud).AddComponent<BombButton>();
 
     // The start button starts the battle, so a tap on the board only picks archers up.
-    ui.weaponOpener = BuildMergePanel(root, initer).GetComponentInChildren<UIWeaponEnabler>(true);
-    banner.tapToStart = false;
-    engine::Button& missions = BuildMissionsButton(root);
+    ui.weaponOpener = BuildMergePanel(hud, initer).GetComponentInChildren<UIWeaponEnabler>(true);
+    engine::Button& missions = BuildMissionsButton(hud);
 
-    BuildOptionsWindow(root);
-    BuildMissionsWindow(root, missions);
+    BuildOptionsWindow(hud, windows);
+    BuildMissionsWindow(windows, missions);
 
     // The screenshot key lives for the whole run; a later copy removes itself.
     engine::Runtime::CreateObject("ScreenshoterInput").AddComponent<ScreenshoterInput>();
     if (GameManager::GameData && GameManager::GameData->devBuild) {
-        BuildDevTools(root);
         // Its button is the level UI's cheat button.
-        if (engine::Transform* dev = root.Find("DevButton")) ui.cheatButton = &dev->gameObject();
+        ui.cheatButton = &BuildDevTools(hud, windows);
     }
 
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
-    BuildSkins();
+    BuildSkins(hud);
     return canvas;
 }
 

@@ -38,8 +38,8 @@ engine::Text& DarkText(const std::string& name, engine::Transform& parent, const
 
 }  // namespace
 
-void BuildDevTools(engine::Transform& canvas) {
-    engine::GameObject& window = engine::UI::CreateElement("DevCanvas", canvas);
+engine::GameObject& BuildDevTools(engine::Transform& hud, engine::Transform& windows) {
+    engine::GameObject& window = engine::UI::CreateElement("DevCanvas", windows);
     window.GetComponent<engine::RectTransform>()->Stretch();
     engine::Image& dim = engine::UI::CreateImage("Dimmer", window.transform(), "", Color{0, 0, 0, 0.5f});
     dim.rectTransform().Stretch();
@@ -80,11 +80,12 @@ void BuildDevTools(engine::Transform& canvas) {
     close.onClick.Add([windowObject] { windowObject->SetActive(false); });
     window.SetActive(false);
 
-    engine::Button& open = engine::UI::CreateButton("DevButton", canvas, "DEV", Color{0.3f, 0.3f, 0.38f, 0.85f});
+    engine::Button& open = engine::UI::CreateButton("DevButton", hud, "DEV", Color{0.3f, 0.3f, 0.38f, 0.85f});
     Place(open, {0, 1}, {170, 90}, {110, -150});  // under the frame-rate label
     open.onClick.Add([windowObject] { windowObject->SetActive(!windowObject->activeSelf()); });
 
     engine::Runtime::CreateObject("FPS").AddComponent<FPSShow>();
+    return open.gameObject();
 }
 
 }  // namespace content

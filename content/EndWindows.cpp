@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CanvasTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -251,9 +252,10 @@ void RegisterCoinTemplate() {
                                  }});
 }
 
-void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
+void BuildEndWindows(engine::Transform& hud, engine::Transform& windows, engine::Transform& overlay, UIManager& ui,
+                     Initer& initer) {
     // Win: the ribbon, the roulette (or the plain reward), then the next button.
-    engine::GameObject& win = engine::UI::CreateElement("WinWindow", root);
+    engine::GameObject& win = engine::UI::CreateElement("WinWindow", windows);
     Rect(win.transform()).Stretch();
     Dimmer(win.transform());
     engine::Image& winPanel = Panel(win.transform(), {1060, 1340});
@@ -280,7 +282,7 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
     chance.next = &next.gameObject();
 
     // Lose: half the reward with a restart, or the corner's close to restart without it.
-    engine::GameObject& lose = engine::UI::CreateElement("LoseWindow", root);
+    engine::GameObject& lose = engine::UI::CreateElement("LoseWindow", windows);
     Rect(lose.transform()).Stretch();
     Dimmer(lose.transform());
     engine::Image& losePanel = Panel(lose.transform(), {1000, 1000});
@@ -296,24 +298,23 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
     close.onClick.Add(engine::Bind(&ui, &UIManager::RestartOnly));
 
     // The coins earned, over whichever window shows.
-    engine::GameObject& coinsAdd = engine::UI::CreateElement("CoinsAdd", root);
+    engine::GameObject& coinsAdd = engine::UI::CreateElement("CoinsAdd", windows);
     Place(Rect(coinsAdd.transform()), {0, 150}, {800, 170});
     engine::Text& coinsText = Label("Text", coinsAdd.transform(), "", 130, kGold, {0, 0}, {800, 170});
     Outline(coinsText, 0.09f);
     coinsAdd.SetActive(false);
 
-    // The money counter, above the windows so the coins can be seen landing in it.
-    engine::Image& money = engine::UI::CreateImage("MoneyCounter", root, "pill", {0.08f, 0.07f, 0.14f, 0.55f});
-    // Clear of the level pill in the middle of the top edge.
-    money.rectTransform().SetAnchor({1, 1}, {-24, -70});
-    money.rectTransform().pivot = {1, 1};
-    money.rectTransform().sizeDelta = {330, 116};
+    // The money counter at the top bar's right end, clear of the level pill in its middle.
+    engine::Image& money = engine::UI::CreateImage("MoneyCounter", hud, "pill", {0.08f, 0.07f, 0.14f, 0.55f});
+    money.rectTransform().SetAnchor({1, 1}, {-24, -kTopBarY});
+    money.rectTransform().pivot = {1, 0.5f};
+    money.rectTransform().sizeDelta = {320, 116};
     money.raycastTarget = false;
     engine::Image& moneyCoin = engine::UI::CreateImage("Coin", money.transform(), "coin", Color::White());
     moneyCoin.rectTransform().SetAnchor({0, 0.5f}, {58, 0});
     moneyCoin.rectTransform().sizeDelta = {104, 104};
     moneyCoin.raycastTarget = false;
-    engine::Text& counter = Label("Counter", money.transform(), "0", 70, Color::White(), {40, 2}, {210, 100});
+    engine::Text& counter = Label("Counter", money.transform(), "0", 70, Color::White(), {45, 2}, {190, 100});
     counter.alignment = engine::TextAnchor::MiddleRight;
     Outline(counter, 0.06f);
     auto& display = money.gameObject().AddComponent<UIMoneyDisplay>();
@@ -321,7 +322,7 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
     initer.startables.emplace_back(&display);
 
     // The burst flies from the coins label into the counter's coin, over everything.
-    engine::GameObject& burst = engine::UI::CreateElement("CoinBurst", root);
+    engine::GameObject& burst = engine::UI::CreateElement("CoinBurst", overlay);
     Rect(burst.transform()).Stretch();
     auto& exploder = burst.AddComponent<CoinExploder>();
     exploder.coinTemplate = engine::Templates::Find("UICoin");
@@ -335,7 +336,7 @@ void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer) {
     next.gameObject().AddComponent<WinCoinsCue>().animator = &animator;
 
     // Takes every touch while the privacy gate is closed.
-    engine::Image& locker = engine::UI::CreateImage("Locker", root, "", {0, 0, 0, 0});
+    engine::Image& locker = engine::UI::CreateImage("Locker", overlay, "", {0, 0, 0, 0});
     locker.rectTransform().Stretch();
     locker.raycastTarget = true;
     locker.gameObject().SetActive(false);

@@ -23,11 +23,12 @@ private:
     bool fired = false;
 };
 
-// The level-end UI on the canvas root: the win window with the reward roulette and the next
-// button, the lose window with restart, the coins-earned label, the money counter with its coin
-// burst and the input locker. Wires them into `ui`; the money
+// The level-end UI on the canvas's layers: the money counter on `hud`; the win window with the
+// reward roulette and the next button, the lose window with restart and the coins-earned label on
+// `windows`; the coin burst and the input locker on `overlay`. Wires them into `ui`; the money
 // counter's start goes on `initer`.
-void BuildEndWindows(engine::Transform& root, UIManager& ui, Initer& initer);
+void BuildEndWindows(engine::Transform& hud, engine::Transform& windows, engine::Transform& overlay, UIManager& ui,
+                     Initer& initer);
 // The coin icon of the burst, as the template "UICoin".
 void RegisterCoinTemplate();
 

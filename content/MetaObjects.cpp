@@ -1,5 +1,6 @@
 #include "content/MetaObjects.h"
 
+#include "content/CanvasTemplate.h"
 #include "content/ChestScreen.h"
 #include "content/Look.h"
 #include "content/PrivacyWindowBuilder.h"
@@ -104,11 +105,12 @@ void BuildMetaObjects() {
         generator.points.push_back(&p.transform());
     }
 
-    // The three slots sit in the top left corner, clear of the level and the coins, on a canvas of their own.
-    engine::GameObject& counterRoot = engine::UI::CreateCanvas("KeyCounter", 5);
+    // The three slots sit at the top bar's left end, clear of the level and the coins, on a canvas of
+    // their own under the game canvas, whose windows cover them.
+    engine::GameObject& counterRoot = engine::UI::CreateCanvas("KeyCounter", -1);
     counterRoot.transform().SetParent(&meta.transform(), false);
     engine::GameObject& counterObject = engine::UI::CreateElement("Keys", counterRoot.transform());
-    counterObject.GetComponent<engine::RectTransform>()->SetAnchor({0.15f, 0.955f});
+    counterObject.GetComponent<engine::RectTransform>()->SetAnchor({0.15f, 1}, {0, -kTopBarY});
     auto& counter = counterObject.AddComponent<UIKeyCounter>();
     for (int i = 0; i < 3; ++i) {
         engine::Image& marker = engine::UI::CreateImage("Slot " + std::to_string(i), counterObject.transform(), "key",

@@ -22,6 +22,7 @@
 #include "game/flow/UIManager.h"
 #include "engine/ui/Image.h"
 #include "game/flow/WindowAnimations.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace content {
 
@@ -87,6 +88,8 @@ void MomentTour::Steps(int frames) {
 
 bool MomentTour::StartBattle() {
     if (!StepUntil(LevelUp, 2000)) return false;
+    // The input locker takes every touch until the services open the game.
+    if (!StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600)) return false;
     Steps(2);
     // The merge panel's start button, or "tap to start" where there is none.
     engine::Vector2 start = ScreenAt(0.5f, 0.5f);
@@ -129,7 +132,7 @@ bool MomentTour::Release() {
 }
 
 // Presses what a person presses to leave a level's end: "No, thanks" on a roulette offer, then
-// Next or Try again (or the banner itself where it has no buttons), until another level stands.
+// Next or Try again (or the screen's middle while none is up), until another level stands.
 bool MomentTour::GoOn() {
     // Empty once the level it names is gone: a new level may well take the old one's memory.
     const engine::Handle<LevelManager> from(GameManager::CurrentLevel.get());

@@ -64,15 +64,14 @@ void Switch(engine::Transform& panel, const std::string& name, Prefs pref, const
 
 }  // namespace
 
-UIBackKey& BuildOptionsWindow(engine::Transform& canvas) {
-    // The gear on the screen's right edge, under the money counter; made first, so the
-    // window's dimmer covers it.
-    engine::Button& gear = engine::UI::CreateButton("OptionsButton", canvas, "", Color{0.08f, 0.07f, 0.14f, 0.55f},
+UIBackKey& BuildOptionsWindow(engine::Transform& hud, engine::Transform& windows) {
+    // The gear on the screen's right edge, under the money counter.
+    engine::Button& gear = engine::UI::CreateButton("OptionsButton", hud, "", Color{0.08f, 0.07f, 0.14f, 0.55f},
                                                     "circle");
-    Place(gear, {1, 1}, {130, 130}, {-105, -245});
+    Place(gear, {1, 1}, {130, 130}, {-105, -275});
     Icon(gear.transform(), "gear", 86).rectTransform().anchoredPosition = {0, 0};
 
-    engine::GameObject& root = engine::UI::CreateElement("OptionsWindow", canvas);
+    engine::GameObject& root = engine::UI::CreateElement("OptionsWindow", windows);
     root.GetComponent<engine::RectTransform>()->Stretch();
     // Held inactive until its parts are wired, so the window's creation step sees them.
     root.SetActive(false);

@@ -231,7 +231,7 @@ void BuildEnvironments() {
 
 }  // namespace
 
-void BuildSkins() {
+void BuildSkins(engine::Transform& hud) {
     BuildEnvironments();
     BastionSkinsManager* manager = BastionSkinsManager::Instance.get();
     if (!manager || !GameManager::CurrentLevel) return;
@@ -243,7 +243,7 @@ void BuildSkins() {
     auto& initer = canvasObject.AddComponent<Initer>();
 
     // The window's button on the merge screen, on the left under the level title.
-    engine::Button& open = engine::UI::CreateButton("SkinsButton", root, "", Color{0.46f, 0.36f, 0.86f, 1}, "button");
+    engine::Button& open = engine::UI::CreateButton("SkinsButton", hud, "", Color{0.46f, 0.36f, 0.86f, 1}, "button");
     auto& openRect = *open.GetComponent<engine::RectTransform>();
     openRect.anchorMin = openRect.anchorMax = {0, 0.86f};
     openRect.anchoredPosition = {120, 0};

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,6 +23,17 @@ struct TextRun {
 // "</color>" (nests). Other tags such as <b> or <size=..> are dropped; text that only
 // looks like a tag (an unclosed '<') stays as written.
 std::vector<TextRun> ParseRichText(const std::string& text, Color baseColor);
+
+// The same runs with their characters as views into `text`, written into `out` (cleared, its
+// capacity kept): a label whose text changes every frame parses without allocating. Colours
+// nest up to 16 deep; deeper tags replace the innermost colour.
+struct RichRun {
+    TextRun::Kind kind = TextRun::Kind::Text;
+    std::string_view text;
+    int sprite = -1;
+    Color color;
+};
+void ParseRichText(std::string_view text, Color baseColor, std::vector<RichRun>& out);
 
 // A line of text on screen. A world-space label sits where the main camera sees its object;
 // a screen-space label at `screenPosition` (pixels, origin bottom left). The position is the

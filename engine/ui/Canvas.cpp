@@ -58,8 +58,10 @@ const std::vector<Canvas*>& Canvas::RootCanvases() {
     roots.clear();  // keeps its capacity: no allocation once warm
     for (const Handle<Canvas>& h : Registry())
         if (Canvas* c = h.get(); c && !c->IsDestroying() && c->IsRoot()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // An insertion sort: stable like std::stable_sort, without the buffer that one takes each call.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
+            std::swap(roots[j - 1], roots[j]);
     return roots;
 }
 

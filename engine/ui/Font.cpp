@@ -19,7 +19,7 @@ struct Font::Impl {
     float scale = 1;
 };
 
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
     const unsigned char c = static_cast<unsigned char>(s[i++]);
     if (c < 0x80) return c;
     const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,6 @@ private:
 };
 
 // Decodes one UTF-8 sequence at `i` and moves past it; bad bytes come out as '?'.
-uint32_t NextCodepoint(const std::string& s, size_t& i);
+uint32_t NextCodepoint(std::string_view s, size_t& i);
 
 }  // namespace engine

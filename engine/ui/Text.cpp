@@ -143,7 +143,7 @@ void Text::Layout(const Rect& r) {
 
     Font& font = Font::Default();
     items.clear();
-    auto addText = [&](const std::string& t, Color c) {
+    auto addText = [&](std::string_view t, Color c) {
         uint32_t prev = 0;
         for (size_t i = 0; i < t.size();) {
             const uint32_t cp = NextCodepoint(t, i);
@@ -159,7 +159,8 @@ void Text::Layout(const Rect& r) {
         }
     };
     if (richText) {
-        for (const TextRun& run : ParseRichText(text, color)) {
+        ParseRichText(text, color, runs);
+        for (const RichRun& run : runs) {
             if (run.kind == TextRun::Kind::Text) {
                 addText(run.text, run.color);
             } else if (run.kind == TextRun::Kind::Sprite) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TextLabel.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ private:
     void Layout(const Rect& r);
     float LayoutAt(float size, float maxWidth, bool place, const Rect& r);
 
+    std::vector<RichRun> runs;  // kept with its capacity: a changing label parses without allocating
     std::vector<Item> items;
     std::vector<Placed> placed;
     std::vector<int> lineEnds;

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "game/battle/BombAdder.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -155,7 +156,9 @@ void GameManager::FixedUpdate() { OnFixedUpdate.Run(); }
 
 void GameManager::TapToStartCheck() {
     if (!data || !data->startByTap) return;
-    if (engine::Input::GetMouseButton(0) && GameStage == ::GameStage::StartWait) {
+    // A press that began on the canvas is its buttons' (or a window's): play starts on the game.
+    if (engine::Input::GetMouseButton(0) && GameStage == ::GameStage::StartWait &&
+        !engine::EventSystem::pressStartedOverUI()) {
         GameStage = ::GameStage::Game;
         TapToPlayUI.Run();
         StartGame.Run();

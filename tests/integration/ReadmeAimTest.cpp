@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/EndBanner.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -19,6 +18,7 @@
 #include "game/battle/HitFeedback.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "tests/support/RealGame.h"
 
 namespace {
@@ -71,10 +71,11 @@ Landing Volley(RealGame& game, Vector2 start, Vector2 pull) {
 
 TEST(ReadmeAim, AFullPullDownAndAwayFromTheEnemyLandsOnTheEnemysSideAndHits) {
     RealGame game(5);
-    content::EndBanner::manual = true;
     LevelManager* level = game.WaitForLevel();
     ASSERT_NE(level, nullptr);
     const Vector2 middle(static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f);
+    // The locker takes every touch until the services open the game.
+    for (int f = 0; f < 600 && !(AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI); ++f) game.Step();
     game.Step(2);
     Vector2 start = middle;  // the merge panel's start button
     for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())

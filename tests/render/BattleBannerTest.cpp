@@ -1,5 +1,5 @@
 // The game canvas of the real game: its labels print where they are anchored, and a person's taps
-// carry the game's own flow on: the start tap only when no bot plays, the end windows' buttons.
+// carry the game's own flow on: the start button, the end windows' buttons.
 #include "content/BattleBot.h"
 #include "content/CanvasTemplate.h"
 #include "engine/ui/Button.h"
@@ -94,7 +94,6 @@ TEST_F(BannerPictureTest, LevelBannerPrintsTheLevelNumberAtTheTopWithItsShadow) 
 
 TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
     StartGame(1);
-    content::EndBanner::manual = false;
     content::BattleBot bot(1, content::BotSkill{});
     UIStats* readout = Runtime::FindObjectOfType<UIStats>();
     ASSERT_NE(readout, nullptr);
@@ -133,11 +132,10 @@ class BannerTapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<RealGame>(1);
-        content::EndBanner::manual = true;
         ASSERT_TRUE(game->WaitForLevel());
         ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
         // The windows take taps once the services have opened the game.
-        ASSERT_TRUE(StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600));
+        ASSERT_TRUE(StepUntil(battle_render::Unlocked, 600));
         Runtime::StepFrames(2);
     }
     void TearDown() override { game.reset(); }
@@ -222,15 +220,6 @@ TEST_F(BannerTapTest, TheLoseWindowsRestartButtonRestartsWithHalfTheReward) {
     EXPECT_EQ(Pref(Prefs::Points), points + 50);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
     EXPECT_EQ(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Merge);
-}
-
-TEST_F(BannerTapTest, WithABotPlayingTapsLeaveTheGameAlone) {
-    content::EndBanner::manual = false;
-    LevelManager& level = *GameManager::CurrentLevel;
-    TapMiddle();
-    EXPECT_EQ(level.gameStage, LevelManager::GameStage::Merge);
-    EXPECT_EQ(CameraFollow::Instance->GetMode(), CameraMode::Merge);
-    EXPECT_FALSE(Label("StartText")->gameObject().activeInHierarchy());
 }
 
 }  // namespace

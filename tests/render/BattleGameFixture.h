@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "content/EndBanner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -15,6 +14,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/services/AnalyticsManager.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/RealGame.h"
 
@@ -35,6 +35,9 @@ inline void Tap(engine::Vector2 at) {
     engine::Input::PointerUp(at);
     engine::Runtime::Step();
 }
+
+// The services open the game (the input locker goes) once the ad network has started.
+inline bool Unlocked() { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }
 
 inline engine::Vector2 ScreenMiddle() {
     return {static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f};
@@ -68,20 +71,14 @@ inline ::testing::AssertionResult Shaded(const engine::Color& pixel, const engin
 // The shared hidden window with the real game loaded in it.
 class BattleRenderTest : public RenderTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        content::EndBanner::manual = true;
-    }
     void TearDown() override {
         game.reset();
-        content::EndBanner::manual = true;
         RenderTest::TearDown();
     }
 
     // The real game at the level of the given list index, its canvas up; taps are a person's.
     void StartGame(unsigned seed, int levelIndex = 0) {
         game = std::make_unique<RealGame>(seed);
-        content::EndBanner::manual = true;
         ASSERT_TRUE(levelIndex == 0 ? game->WaitForLevel() : game->StartAt(levelIndex)) << "no level came up";
         ASSERT_TRUE(battle_render::StepUntil(battle_render::LevelUp, 60)) << "no canvas came up";
     }

@@ -163,7 +163,6 @@ TEST_F(BattlePictureTest, WholeFieldShowsBothBastionsBothCrewsAndTheGround) {
 // the picture where it projects, and turning the arrows' renderers off takes that away again.
 TEST_F(BattlePictureTest, VolleyShowsTheArrowsInFlightWhereTheyProject) {
     StartGame(1);
-    content::EndBanner::manual = false;
     content::BattleBot bot(1, content::BotSkill{});
     int inFlight = 0;
     std::vector<Arrow*> flying;

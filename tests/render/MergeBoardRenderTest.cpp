@@ -55,7 +55,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // The second level of a player past the merge lesson, so every drop counts.
         game = std::make_unique<RealGame>(1);
-        content::EndBanner::manual = true;
         ASSERT_TRUE(game->WaitForLevel());
         game->Saves().SetPref(Prefs::CompletedLevels, PrefValue(2));
         game->Saves().SetPref(Prefs::TutorEnd, PrefValue(true));

@@ -31,7 +31,6 @@ protected:
         BattleRenderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         game = std::make_unique<RealGame>(1);
-        content::EndBanner::manual = true;
         ASSERT_TRUE(game->WaitForLevel());
         // A player past the first levels: the missions have begun.
         game->Saves().SetPref(Prefs::CompletedLevels, PrefValue(3));

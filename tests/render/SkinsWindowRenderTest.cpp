@@ -48,10 +48,11 @@ class SkinsWindowRender : public BattleRenderTest {};
 
 TEST_F(SkinsWindowRender, TheButtonOnTheMergeScreenOpensTheSkinsWithTheirPicturesLocksAndTheLiveBastion) {
     StartGame(1);
+    ASSERT_TRUE(battle_render::StepUntil(battle_render::Unlocked, 600));
     Runtime::StepFrames(30);
     GameObject* canvas = Runtime::Find("SkinsCanvas");
     ASSERT_NE(canvas, nullptr);
-    GameObject* open = Named("SkinsButton", *canvas);
+    GameObject* open = Named("SkinsButton", UIManager::Instance->gameObject());
     ASSERT_NE(open, nullptr) << "no skins button on the merge screen";
     battle_render::Tap(BoxOf(*open).Centre());
     Runtime::StepFrames(60);

@@ -1,7 +1,6 @@
 #include "tests/support/RealGame.h"
 
 #include "content/Content.h"
-#include "content/EndBanner.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -33,8 +32,6 @@ void Clean() {
 RealGame::RealGame(unsigned seed) {
     Clean();
     engine::DataFolder::SetOverride(dataDir.path);
-    // The bot presses start and settles the level ends itself, as in --autoplay.
-    content::EndBanner::manual = false;
     engine::Random::InitState(seed);
     // A fresh ad network per game, as a new run of the program has: one that already started
     // would not report its start again, and the services would keep the game locked.
@@ -44,10 +41,7 @@ RealGame::RealGame(unsigned seed) {
     engine::SceneManager::LoadScene(content::loadingScene);
 }
 
-RealGame::~RealGame() {
-    Clean();
-    content::EndBanner::manual = true;
-}
+RealGame::~RealGame() { Clean(); }
 
 void RealGame::Step(int frames) { engine::Runtime::StepFrames(frames); }
 

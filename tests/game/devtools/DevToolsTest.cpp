@@ -122,7 +122,7 @@ namespace {
 
 TEST_F(DevCanvasTest, TheDevButtonOpensTheDeveloperCanvasAndItsButtonsWork) {
     engine::GameObject& canvas = engine::UI::CreateCanvas("Canvas");
-    content::BuildDevTools(canvas.transform());
+    content::BuildDevTools(canvas.transform(), canvas.transform());
     game->Step();
     engine::GameObject* window = nullptr;
     for (engine::Transform* t : canvas.transform().Children())

@@ -7,6 +7,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -63,6 +68,54 @@ TEST(GameManager, FirstHeldFrameStartsPlayOnce) {
     EXPECT_EQ(Int(*g, Prefs::StartsCount), 1);
     EXPECT_EQ(GameManager::GameStage, GameStage::Game);
 }
+
+// A press on the canvas is its own: it leaves the tap-to-start wait alone, unless it lands on
+// what takes no touches (the hint's own label); a press beside the canvas starts play.
+struct PressCase {
+    const char* what;
+    const char* pressOn;  // a canvas element's name, or null for the bare screen
+    bool dragOff;         // the press slides off onto the bare screen while held
+    bool starts;
+};
+
+class TapToStart : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(TapToStart, OnlyAPressOffTheCanvasButtonsStartsPlay) {
+    const PressCase& c = GetParam();
+    auto g = TestGame::Fresh();
+    g->AddLevel("L1");
+    g->Config().main.startByTap = true;
+    g->Config().main.canvas = &engine::Templates::Register({"TapCanvas", {}, [](const engine::Template&) -> engine::GameObject& {
+        engine::GameObject& canvas = engine::UI::CreateCanvas("Canvas");
+        engine::UI::CreateButton("Button", canvas.transform(), "Buy").GetComponent<engine::RectTransform>()->sizeDelta = {400, 150};
+        engine::UI::CreateText("Hint", canvas.transform(), "tap to start", 72).rectTransform().anchoredPosition = {0, 600};
+        return canvas;
+    }});
+    g->LoadGameScene(2);
+    int taps = 0;
+    GameManager::TapToPlayUI.Add(engine::Listener<>([&] { ++taps; }));
+    const engine::Vector2 bare{2, 2};
+    engine::Vector2 at = bare;
+    if (c.pressOn)
+        for (engine::RectTransform* rt : engine::Runtime::FindObjectsOfType<engine::RectTransform>())
+            if (rt->gameObject().name == c.pressOn) at = rt->screenPosition();
+    engine::Input::PointerDown(at);
+    g->Step(3);
+    if (c.dragOff) {
+        engine::Input::PointerMove(bare);
+        g->Step(3);
+    }
+    EXPECT_EQ(GameManager::GameStage, c.starts ? GameStage::Game : GameStage::StartWait) << c.what;
+    EXPECT_EQ(taps, c.starts ? 1 : 0) << c.what;
+    engine::Input::PointerUp(at);
+    g->Step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TapToStart, ::testing::Values(
+    PressCase{"a press on the bare screen", nullptr, false, true},
+    PressCase{"a press on the hint's label", "Hint", false, true},
+    PressCase{"a press on a button", "Button", false, false},
+    PressCase{"a press on a button slid off", "Button", true, false}));
 
 struct TutorCase {
     std::string tutorialName;
