@@ -23,6 +23,7 @@ struct LifecycleAccess {
     static std::vector<std::unique_ptr<Component>>& components(GameObject& g) { return g.components; }
     static void Detach(Transform& t) {
         if (Transform* p = t.parentTransform) {
+            p->MarkSubtreeChanged();
             std::erase(p->children, &t);
             t.parentTransform = nullptr;
             t.MarkDirty();
@@ -134,6 +135,7 @@ void ForEachInSubtree(GameObject& o, F&& f) {
 
 void MarkDestroy(GameObject& o) {
     if (o.IsDestroying()) return;
+    if (Transform* p = o.transform().parent()) p->MarkSubtreeChanged();
     ForEachInSubtree(o, [](GameObject& g) {
         LA::destroying(g) = true;
         for (const auto& c : g.Components()) LA::destroying(*c) = true;
@@ -326,6 +328,9 @@ void Runtime::Destroy(Component& component) {
     if (component.IsDestroying()) return;
     assert(dynamic_cast<Transform*>(&component) == nullptr && "a transform goes with its object");
     LA::destroying(component) = true;
+    // Its object's parent too: a rigid body going gives its colliders to the body above.
+    component.transform().MarkSubtreeChanged();
+    if (Transform* p = component.transform().parent()) p->MarkSubtreeChanged();
     S().destroyComponents.push_back(&component);
 }
 

@@ -10,27 +10,48 @@
 namespace engine {
 
 namespace {
-uint64_t reparents = 0;
+uint64_t changeClock = 1;
 }  // namespace
 
-uint64_t Transform::ReparentCount() { return reparents; }
+void Transform::AdvanceChangeClock() { ++changeClock; }
+
+void Transform::MarkSubtreeChanged() {
+    // Stops at the first one already stamped since the clock last moved: the rest above it are too.
+    for (Transform* t = this; t && t->stamp != changeClock; t = t->parentTransform) {
+        t->stamp = changeClock;
+        if (t->stampBoundary) return;
+    }
+}
+
+void Transform::SetStampBoundary(bool value) {
+    if (value == stampBoundary) return;
+    stampBoundary = value;
+    // Above a former boundary nothing may be stamped yet: a fresh clock value walks all the way up.
+    AdvanceChangeClock();
+    MarkSubtreeChanged();
+}
+
+void Transform::PoseChanged() {
+    MarkDirty();
+    if (!stampBoundary && parentTransform) parentTransform->MarkSubtreeChanged();
+}
 
 void Transform::SetLocalPosition(const Vector3& p) {
     if (p == localPos) return;
     localPos = p;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     if (q == localRot) return;
     localRot = q;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     if (s == localScl) return;
     localScl = s;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::MarkDirty() {
@@ -41,7 +62,6 @@ void Transform::MarkDirty() {
 }
 
 void Transform::MarkReparented() {
-    ++reparents;
     ++hierarchy;
     for (Transform* c : children) c->MarkReparented();
 }
@@ -74,9 +94,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldS = lossyScale();
     const bool wasActive = gameObject().activeInHierarchy();
 
-    if (parentTransform) std::erase(parentTransform->children, this);
+    if (parentTransform) {
+        parentTransform->MarkSubtreeChanged();
+        std::erase(parentTransform->children, this);
+    }
     parentTransform = newParent;
-    if (newParent) newParent->children.push_back(this);
+    if (newParent) {
+        newParent->children.push_back(this);
+        newParent->MarkSubtreeChanged();
+    }
     MarkDirty();
     MarkReparented();
 

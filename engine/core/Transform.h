@@ -60,14 +60,23 @@ public:
     uint32_t poseVersion() const { return version; }
     // Changes each time this transform or one above it gets a new parent.
     uint32_t hierarchyVersion() const { return hierarchy; }
-    // Counts every reparenting in the process, so a cache of anything's structure can tell it is stale.
-    static uint64_t ReparentCount();
+    // The change clock at the last change of this transform's subtree as seen from it: a child's
+    // local pose, a child coming or going, an active flag, a component added, enabled, disabled or
+    // destroyed, anywhere below. A cache that notes it calls AdvanceChangeClock() right after, so
+    // any later change gives another value.
+    uint64_t subtreeStamp() const { return stamp; }
+    static void AdvanceChangeClock();
+    void MarkSubtreeChanged();
+    // A boundary's subtree is watched on its own (a rigid body's): nothing at or below it, its own
+    // pose included, is stamped above it. Coming, going or ceasing to be one still is.
+    void SetStampBoundary(bool value);
 
 private:
     friend class GameObject;
     friend struct LifecycleAccess;
     friend class Runtime;
     void MarkDirty();
+    void PoseChanged();  // after a local value changed
     void MarkReparented();
     void UpdateWorld() const;
 
@@ -87,6 +96,10 @@ private:
     mutable Vector3 worldScale{1, 1, 1};
     uint32_t version = 1;
     uint32_t hierarchy = 1;
+    // Invariant: a transform stamped with the current clock has only such transforms above it, up
+    // to the nearest boundary.
+    uint64_t stamp = 0;
+    bool stampBoundary = false;
 };
 
 }  // namespace engine

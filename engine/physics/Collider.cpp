@@ -7,28 +7,11 @@ namespace engine {
 
 Collider::Collider() : serialNo(PhysicsWorld::Get().NextColliderSerial()) {}
 
-Collider::~Collider() {
-    PhysicsWorld::Get().Unregister(*this);
-    PhysicsWorld::Get().StructureChanged();
-}
+Collider::~Collider() { PhysicsWorld::Get().Unregister(*this); }
 
-void Collider::Awake() {
-    PhysicsWorld::Get().Register(*this);
-    PhysicsWorld::Get().StructureChanged();
-}
+void Collider::Awake() { PhysicsWorld::Get().Register(*this); }
 
-void Collider::OnEnable() {
-    PhysicsWorld::Get().StructureChanged();
-}
-
-void Collider::OnDisable() {
-    PhysicsWorld::Get().StructureChanged();
-}
-
-void Collider::OnDestroy() {
-    PhysicsWorld::Get().Unregister(*this);
-    PhysicsWorld::Get().StructureChanged();
-}
+void Collider::OnDestroy() { PhysicsWorld::Get().Unregister(*this); }
 
 Rigidbody* Collider::attachedRigidbody() const {
     const PhysicsWorld& w = PhysicsWorld::Get();

@@ -46,8 +46,6 @@ public:
     uint32_t serial() const { return serialNo; }  // creation order since the last reset
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
 protected:

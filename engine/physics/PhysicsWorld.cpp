@@ -311,10 +311,14 @@ void PhysicsWorld::Clear() {
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
-    if (std::find(bodies.begin(), bodies.end(), &rb) == bodies.end()) bodies.push_back(&rb);
+    BodyState& s = StateOf(rb);
+    if (s.registered) return;
+    s.registered = true;
+    bodies.push_back(&rb);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
+    if (rb.state) rb.state->registered = false;
     std::erase(bodies, &rb);
     if (rb.state) LeaveJointsOf(*rb.state->body, true);  // a joint must not outlive a body it holds
     if (rb.state) RemoveBody(*rb.state);
@@ -593,16 +597,12 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
                                  std::vector<ChildKey>& key, std::vector<Collider*>& cols) {
     GameObject& o = t.gameObject();
     if (!root && (!o.activeSelf() || o.GetComponent<Rigidbody>())) return;
-    if (!root && !FinitePose(t)) {
-        collectSawBelow = true;
-        return;  // logged by the collider's own refresh
-    }
+    if (!root && !FinitePose(t)) return;  // logged by the collider's own refresh
     // Walked in place: a GetComponents list would be garbage.
     for (const auto& comp : o.Components()) {
         if (comp->IsDestroying()) continue;
         auto* c = dynamic_cast<Collider*>(comp.get());
         if (!c) continue;
-        if (!root) collectSawBelow = true;
         if (c->isTrigger || !c->enabled()) continue;
         key.push_back(ChildKey{c->serial(), Shape(*c), local, rot, t.lossyScale(), LayerOf(*c)});
         cols.push_back(c);
@@ -707,10 +707,9 @@ void PhysicsWorld::PlaceBodyFromTransform(BodyState& s, bool resetMotion) {
 // True when the colliders last collected for the body still stand as they were, so the walk
 // below it can be skipped: nothing came, went or moved under it, and their own fields still match.
 bool PhysicsWorld::SolidsUnchanged(BodyState& s, const Rigidbody& rb) {
-    if (!s.built || !s.collectedFlat || s.collectedStructure != structureEpoch ||
-        s.collectedReparents != Transform::ReparentCount())
+    if (!s.built || s.collectedStructure != structureEpoch || s.collectedStamp != rb.transform().subtreeStamp())
         return false;
-    if (!s.key.empty() && rb.transform().lossyScale() != s.key[0].scale) return false;
+    if (rb.transform().lossyScale() != s.collectedScale) return false;
     for (size_t i = 0; i < s.colliders.size(); ++i) {
         Collider* c = s.colliders[i].get();
         if (!c || c->IsDestroying() || c->isTrigger || !c->enabled()) return false;
@@ -725,7 +724,7 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         RemoveBody(s);
         return s;
     }
-    Register(rb);
+    Register(rb);  // a body used before its Awake
     if (!FinitePose(rb.transform())) {
         if (!s.warned)
             Log::Error("Physics: rigid body on '" + rb.gameObject().name +
@@ -747,12 +746,12 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     if (!unchanged) {
         key.clear();
         cols.clear();
-        collectSawBelow = false;
         s.collectedStructure = structureEpoch;
-        s.collectedReparents = Transform::ReparentCount();
-        CollectSolids(rb.transform(), glm::scale(Matrix4(1), rb.transform().lossyScale()),
-                      Quaternion(1, 0, 0, 0), true, key, cols);
-        s.collectedFlat = !collectSawBelow;
+        s.collectedStamp = rb.transform().subtreeStamp();
+        s.collectedScale = rb.transform().lossyScale();
+        Transform::AdvanceChangeClock();
+        CollectSolids(rb.transform(), glm::scale(Matrix4(1), s.collectedScale), Quaternion(1, 0, 0, 0), true,
+                      key, cols);
     }
     const bool kinematic = rb.isKinematic;
     const float mass = rb.mass > kMinMass ? rb.mass : kMinMass;
@@ -866,7 +865,7 @@ void PhysicsWorld::Sync() {
         ColliderState& s = StateOf(*c);
         if (c->isTrigger != s.wasTrigger) {
             s.wasTrigger = c->isTrigger;
-            StructureChanged();
+            ++structureEpoch;
         }
     }
     for (size_t i = 0; i < bodies.size(); ++i) Refresh(*bodies[i]);

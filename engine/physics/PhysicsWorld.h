@@ -63,8 +63,9 @@ struct BodyState {
     bool warned = false;     // a bad mass or pose has been logged
     // What the colliders were collected under; while all of it holds, only their own fields can change.
     uint64_t collectedStructure = 0;
-    uint64_t collectedReparents = 0;
-    bool collectedFlat = false;  // every collider sits on the body's own object
+    uint64_t collectedStamp = 0;  // the body's transform's subtree stamp
+    Vector3 collectedScale{1};    // the body's lossy scale, part of every child's frame
+    bool registered = false;      // in the world's list of bodies
     uint32_t placedVersion = 0;  // the transform's pose version when the body was last placed from it
     btTransform written = btTransform::getIdentity();  // Bullet's pose when last placed or written back
 };
@@ -125,14 +126,9 @@ public:
     void Clear() override;
 
     uint32_t NextBodySerial() { return ++bodySerials; }
-    // Bodies came or went: colliders look their body up again, bodies collect their colliders again.
-    void BodiesChanged() {
-        ++bodyEpoch;
-        ++structureEpoch;
-    }
+    // Bodies came or went: colliders look their body up again.
+    void BodiesChanged() { ++bodyEpoch; }
     uint64_t BodyEpoch() const { return bodyEpoch; }
-    // A collider came, went, or was switched on or off: bodies collect their colliders again.
-    void StructureChanged() { ++structureEpoch; }
     uint32_t NextColliderSerial() { return ++colliderSerials; }
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
@@ -201,7 +197,6 @@ private:
     uint64_t matrixEpoch = 1;
     uint64_t bodyEpoch = 1;
     uint64_t structureEpoch = 1;
-    bool collectSawBelow = false;  // CollectSolids met a collider (or a bad pose) below the body's own object
     float stepDt = 0.02f;
 
     struct PendingContact {

@@ -16,11 +16,16 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Awake() {
+    // The body collects the colliders below it by itself; its bones' poses are nothing to the body above.
+    transform().SetStampBoundary(true);
+    awake = true;
     PhysicsWorld::Get().Register(*this);
     PhysicsWorld::Get().BodiesChanged();
 }
 
 void Rigidbody::OnDestroy() {
+    transform().SetStampBoundary(false);
+    awake = false;
     PhysicsWorld::Get().Unregister(*this);
     PhysicsWorld::Get().BodiesChanged();
 }

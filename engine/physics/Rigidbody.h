@@ -60,6 +60,7 @@ private:
     BodyState& Ready() const;  // the body, brought up to date with the fields
     std::unique_ptr<BodyState> state;
     uint32_t serial = 0;
+    bool awake = false;  // its transform is a stamp boundary
 };
 
 }  // namespace engine

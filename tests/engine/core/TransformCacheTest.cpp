@@ -1,6 +1,7 @@
 // The cached world pose and active state must always read as if computed afresh.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Random.h"
@@ -95,6 +96,41 @@ TEST_F(TransformCacheTest, PoseVersionMovesWithEveryChangeAboveAndNotOnSameValue
     Mid().SetParent(&Other());
     EXPECT_NE(Leaf().poseVersion(), turned);
     EXPECT_NE(Leaf().hierarchyVersion(), hierarchy);
+}
+
+// A cache of a subtree notes its stamp and advances the clock; each kind of change below must show.
+TEST_F(TransformCacheTest, SubtreeStampShowsChangesBelowAndStopsAtABoundary) {
+    using Edit = std::function<void()>;
+    struct Change { const char* what; Edit prepare; Edit apply; bool seenAtRoot; };
+    const Edit nothing = [] {};
+    const Change changes[] = {
+        {"a grandchild moved", nothing, [this] { Leaf().SetLocalPosition({3, 0, 0}); }, true},
+        {"a child turned off", nothing, [this] { mid->SetActive(false); }, true},
+        {"a child left", nothing, [this] { Mid().SetParent(nullptr); }, true},
+        {"a child came", nothing, [this] { Other().SetParent(&Root()); }, true},
+        {"a component added below", nothing, [this] { leaf->AddComponent<Component>(); }, true},
+        {"a component disabled below", [this] { leaf->AddComponent<Component>(); },
+         [this] { leaf->Components().back()->SetEnabled(false); }, true},
+        {"a component destroyed below", [this] { leaf->AddComponent<Component>(); },
+         [this] { Runtime::Destroy(*leaf->Components().back()); }, true},
+        {"the root itself moved", nothing, [this] { Root().SetLocalPosition({0, 9, 0}); }, false},
+        {"below a boundary, its own pose too", [this] { Mid().SetStampBoundary(true); },
+         [this] {
+             Leaf().SetLocalPosition({4, 0, 0});
+             Mid().SetLocalPosition({0, 0, 1});
+         },
+         false},
+        {"a boundary ceasing to be one", [this] { Mid().SetStampBoundary(true); },
+         [this] { Mid().SetStampBoundary(false); }, true},
+    };
+    for (const Change& c : changes) {
+        SetUp();
+        c.prepare();
+        const uint64_t noted = Root().subtreeStamp();
+        Transform::AdvanceChangeClock();
+        c.apply();
+        EXPECT_EQ(Root().subtreeStamp() != noted, c.seenAtRoot) << c.what;
+    }
 }
 
 // Random edits and reads in any order: the cache must match a fresh computation each time.

@@ -2,6 +2,10 @@
 // cached answer or the pushed pose follows.
 #include "tests/engine/physics/PhysicsTestScene.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -54,6 +58,77 @@ TEST_F(SyncCacheTest, MovedTransformsReachTheWorldAndUnmovedOnesStay) {
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 30, 0), Vector3(0, -1, 0), hit, 100));
     EXPECT_EQ(hit.collider->gameObject().name, "mover");
     EXPECT_NEAR(hit.point.y, 20.5f, 1e-3f);
+}
+
+// A body's shape is made of the colliders below it; each change down there must reach the world,
+// though the body itself does not move.
+TEST_F(SyncCacheTest, BodyShapeFollowsChangesBelowIt) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& arm, GameObject& plate)> change;
+        std::vector<float> hitsAt;  // where a ray straight down now finds a plate
+        bool onBody = true;         // the plates found are part of the body
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&) {}, {3}},
+        {"the arm between body and plate turned",
+         [](GameObject& arm, GameObject&) { arm.transform().SetLocalEulerAngles({0, 180, 0}); }, {-3}},
+        {"the plate moved", [](GameObject&, GameObject& plate) { plate.transform().SetLocalPosition({0, 0, 6}); }, {6}},
+        {"the plate switched off", [](GameObject&, GameObject& plate) { plate.SetActive(false); }, {}},
+        {"its collider disabled",
+         [](GameObject&, GameObject& plate) { plate.GetComponent<BoxCollider>()->SetEnabled(false); }, {}},
+        {"the plate taken away, left standing where it was",
+         [](GameObject&, GameObject& plate) { plate.transform().SetParent(nullptr); }, {3}, false},
+        {"a second plate added",
+         [](GameObject& arm, GameObject&) {
+             GameObject& more = Runtime::CreateObject("more", &arm.transform());
+             more.transform().SetLocalPosition({0, 0, -5});
+             more.AddComponent<BoxCollider>();
+         },
+         {-5, 3}},
+    };
+    for (const Case& c : cases) {
+        Runtime::Reset();
+        GameObject& carrier = Runtime::CreateObject("carrier");
+        auto& body = carrier.AddComponent<Rigidbody>();
+        body.isKinematic = true;
+        GameObject& arm = Runtime::CreateObject("arm", &carrier.transform());
+        GameObject& plate = Runtime::CreateObject("plate", &arm.transform());
+        plate.transform().SetLocalPosition({0, 0, 3});
+        plate.AddComponent<BoxCollider>();
+        Steps(2);
+        c.change(arm, plate);
+        Steps(1);
+        for (float z : {-5.0f, -3.0f, 3.0f, 6.0f}) {
+            RaycastHit hit;
+            const bool found = Physics::Raycast(Vector3(0, 10, z), Vector3(0, -1, 0), hit, 20);
+            const bool expected = std::find(c.hitsAt.begin(), c.hitsAt.end(), z) != c.hitsAt.end();
+            EXPECT_EQ(found, expected) << c.what << ", ray at z=" << z;
+            if (found) {
+                EXPECT_EQ(hit.rigidbody, c.onBody ? &body : nullptr) << c.what;
+            }
+        }
+    }
+}
+
+// A child body's colliders are its own; once its body goes, they are part of the body above.
+TEST_F(SyncCacheTest, CollidersOfARemovedChildBodyJoinTheBodyAbove) {
+    GameObject& carrier = Runtime::CreateObject("carrier");
+    auto& body = carrier.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    GameObject& limb = Runtime::CreateObject("limb", &carrier.transform());
+    limb.transform().SetLocalPosition({0, 0, 3});
+    auto& own = limb.AddComponent<Rigidbody>();
+    own.isKinematic = true;
+    limb.AddComponent<BoxCollider>();
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 3), Vector3(0, -1, 0), hit, 20));
+    EXPECT_EQ(hit.rigidbody, &own);
+    Runtime::Destroy(own);
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 3), Vector3(0, -1, 0), hit, 20));
+    EXPECT_EQ(hit.rigidbody, &body);
 }
 
 }  // namespace
