@@ -18,8 +18,10 @@ struct Options {
     std::string language;      // a language code that stands in for the device's ("ru", "uk", "en")
     std::string assets;        // the asset folder; empty: beside the installed binary, else the source tree's
     bool checkAssets = false;  // check every asset, print each problem, exit
+    int spawnSpawns = -1;      // level design: print this many random key points for the level, exit
 
     // Nothing on success, else the message to print before exiting with status 2.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);
     static const char* Usage();
+    static const char* Help();  // one line per flag, for --help
 };

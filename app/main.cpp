@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@
 #include "engine/render/gl/GlFrontend.h"
 #include "game/devtools/ScreenshoterInput.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/save/GameDataLoader.h"
 #include "game/services/AnalyticsReport.h"
@@ -120,6 +123,8 @@ public:
         saves->SetPref(Prefs::CompletedLevels, PrefValue(target));  // the number the level text shows
         GameManager::Restart();
     }
+
+    bool Done() const { return wanted <= 0; }
 
 private:
     int wanted = 0;
@@ -232,6 +237,46 @@ int RunScreenshots(const Options& o) {
 }
 
 // The analytics of the data folder as a table on stdout and a win-rate chart next to them.
+// `--spawn-spawns N`: the level's key generator makes N random points, printed as the level
+// file's "keyPoints" field (positions from the generator at the middle of the field).
+int RunSpawnSpawns(const Options& o) {
+    engine::Application::isHeadless = true;
+    engine::SceneManager::SetWaitForBackgroundWork(true);
+    engine::Log::SetQuiet(true);
+    LevelJump jump(o.level);
+    // The level stands once the game scene has loaded, and loaded again after a jump.
+    auto loads = std::make_shared<int>(0);
+    engine::SceneManager::SceneLoaded().Add(engine::Listener<int>([loads](int index) {
+        if (index == GameManager::gameScene) ++*loads;
+    }));
+    for (int f = 0; f < 600; ++f) {
+        engine::Runtime::Step();
+        jump.AfterFrame();
+        if (*loads >= (o.level > 0 ? 2 : 1) && KeyGenerator::Instance && GameManager::CurrentLevel) break;
+    }
+    KeyGenerator* generator = KeyGenerator::Instance.get();
+    if (!generator || !GameManager::CurrentLevel) {
+        std::fprintf(stderr, "--spawn-spawns: no level with a key generator came up\n");
+        Shutdown();
+        return 1;
+    }
+    generator->SpawnSpawns(o.spawnSpawns);
+    std::string line = "\"keyPoints\": [";
+    char number[32];
+    for (size_t i = 0; i < generator->points.size(); ++i) {
+        const engine::Vector3 p = generator->points[i]->localPosition();
+        std::snprintf(number, sizeof number, "%s[%.2f, %.2f, %.2f]", i ? ", " : "", p.x, p.y, p.z);
+        line += number;
+    }
+    std::printf("%s],\n", line.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "%zu key points for %s: paste the line into assets/levels/%s.json\n",
+                 generator->points.size(), GameManager::CurrentLevel->gameObject().name.c_str(),
+                 GameManager::CurrentLevel->gameObject().name.c_str());
+    Shutdown();
+    return 0;
+}
+
 int RunReport() {
     const std::string folder = engine::DataFolder::Path();
     const std::string path = folder + "/analytics.jsonl";
@@ -253,8 +298,12 @@ int RunReport() {
 int main(int argc, char** argv) {
     Options o;
     if (auto problem = Options::Parse(argc, argv, o)) {
-        std::fprintf(stderr, "%s%s%s", problem->c_str(), problem->empty() ? "" : "\n", Options::Usage());
-        return problem->empty() ? 0 : 2;
+        if (problem->empty()) {
+            std::printf("%s%s", Options::Usage(), Options::Help());
+            return 0;
+        }
+        std::fprintf(stderr, "%s\n%s", problem->c_str(), Options::Usage());
+        return 2;
     }
     if (!o.assets.empty()) engine::Resources::SetRoot(o.assets);
     if (o.checkAssets) {
@@ -267,12 +316,13 @@ int main(int argc, char** argv) {
         return problems.empty() ? 0 : 1;
     }
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
-    // The pictures begin on a first level and end levels by force: never in the player's own save.
+    // The pictures begin on a first level and end levels by force, the design tool jumps to a level:
+    // never in the player's own save.
     std::string scratch;
-    if (!o.screenshots.empty()) {
+    if (!o.screenshots.empty() || o.spawnSpawns >= 0) {
         scratch = (std::filesystem::temp_directory_path() / "volley-screenshots-XXXXXX").string();
         if (!mkdtemp(scratch.data())) {
-            std::fprintf(stderr, "--screenshots: no temporary data folder\n");
+            std::fprintf(stderr, "no temporary data folder\n");
             return 1;
         }
         engine::DataFolder::SetOverride(scratch);
@@ -294,7 +344,7 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(content::loadingScene);
 
     if (!scratch.empty()) {
-        const int status = RunScreenshots(o);
+        const int status = o.spawnSpawns >= 0 ? RunSpawnSpawns(o) : RunScreenshots(o);
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
         return status;

@@ -229,14 +229,19 @@ void BattleBot::AfterFrame() {
 // The consent window holds the game until it is accepted: nothing else happens meanwhile.
 bool BattleBot::AnswerPrivacy() {
     PrivacyWindowAnimations* privacy = PrivacyWindowAnimations::Instance.get();
-    if (!privacy || !privacy->isShowed) return false;
+    if (!privacy || !privacy->isShowed) {
+        privacyFrames = 0;
+        return false;
+    }
     if (tapStep == 0) {
         engine::Input::PointerDown(tapAt);
         tapStep = 1;
     } else if (tapStep == 1) {
         engine::Input::PointerUp(tapAt);
         tapStep = -1;
-    } else if (engine::Button* accept = ShownButton(&privacy->gameObject(), "AcceptButton")) {
+    } else if (engine::Button* accept = ShownButton(&privacy->gameObject(), "AcceptButton");
+               accept && ++privacyFrames % 60 == 30) {
+        // Once the window has scaled in, and not again while it closes (that would start the closing over).
         Tap(Centre(*accept));
     }
     return true;

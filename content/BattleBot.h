@@ -128,6 +128,7 @@ private:
     bool rouletteChoice = false;  // the roulette's choice is made for this window
     bool inChests = false;        // the next button led to the chest screen
     bool adAsked = false;         // the chest screen's ad for keys was asked for
+    int privacyFrames = 0;        // frames the consent window has been on screen
     int pointsAtChests = 0;
     ChestReport chests;
     std::optional<ChestReport> chestsReady;

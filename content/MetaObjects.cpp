@@ -6,6 +6,8 @@
 #include "content/PrivacyWindowBuilder.h"
 #include "content/RateUsWindowBuilder.h"
 #include "engine/core/Application.h"
+#include "engine/core/AssetReader.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
@@ -13,7 +15,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UI.h"
 #include "game/battle/Arrowman.h"
+#include "game/battle/Bastion.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/Initer.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/missions/DailyMissions.h"
@@ -65,8 +69,31 @@ engine::GameObject& BuildKeyBalloon(const engine::Template&) {
     return root;
 }
 
-// Where a key may hang: over the middle of the field, inside the player's usual arcs.
-const Vector3 kKeyPoints[] = {{9, 8.5f, 0}, {12, 10, 0}, {15, 10.5f, 0}, {11, 12, 0}, {17, 9, 0}};
+// The generator stands this far below the ground, so the design tool's heights (10 to 18) fall
+// into the arcs.
+constexpr float kKeyGeneratorHeight = -1.5f;
+
+// Where a key may hang, from the generator at the middle of the field: up in the player's usual arcs.
+const Vector3 kKeyPoints[] = {{-4.5f, 10, 0}, {-1.5f, 11.5f, 0}, {1.5f, 12, 0}, {-2.5f, 13.5f, 0}, {3.5f, 10.5f, 0}};
+
+// The level's own "keyPoints" ([x, y, z] from the generator), else the points above.
+std::vector<Vector3> KeyPoints(const LevelManager* level) {
+    std::vector<Vector3> points(std::begin(kKeyPoints), std::end(kKeyPoints));
+    const engine::Template* t = level ? engine::Templates::Find(level->gameObject().name) : nullptr;
+    if (!t || !t->data.is_object() || !t->data.contains("keyPoints")) return points;
+    const nlohmann::json& list = t->data["keyPoints"];
+    std::vector<Vector3> read;
+    for (const nlohmann::json& p : list.is_array() ? list : nlohmann::json::array()) {
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) break;
+        read.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    }
+    if (read.empty() || read.size() != list.size()) {
+        engine::AssetReader(engine::Resources::PathOf("levels/" + t->name), t->data)
+            .Error("keyPoints", "is not a list of [x, y, z] positions; the usual points are used");
+        return points;
+    }
+    return read;
+}
 
 }  // namespace
 
@@ -97,11 +124,16 @@ void BuildMetaObjects() {
     initer.startables.push_back(&net.AddComponent<InternetCheker>());
 
     engine::GameObject& keys = engine::Runtime::CreateObject("KeyGenerator", &meta.transform());
+    LevelManager* level = GameManager::CurrentLevel.get();
+    if (const Bastion* player = level ? level->Player() : nullptr; player && level->Enemy())
+        keys.transform().SetPosition({(player->transform().position().x + level->Enemy()->transform().position().x) * 0.5f,
+                                      kKeyGeneratorHeight, 0});
     auto& generator = keys.AddComponent<KeyGenerator>();
     engine::GameObject& points = engine::Runtime::CreateObject("[ KeysPoints ]", &keys.transform());
-    for (size_t i = 0; i < std::size(kKeyPoints); ++i) {
+    const std::vector<Vector3> at = KeyPoints(level);
+    for (size_t i = 0; i < at.size(); ++i) {
         engine::GameObject& p = engine::Runtime::CreateObject("Point " + std::to_string(i), &points.transform());
-        p.transform().SetLocalPosition(kKeyPoints[i]);
+        p.transform().SetLocalPosition(at[i]);
         generator.points.push_back(&p.transform());
     }
 

@@ -69,8 +69,8 @@ void KeyGenerator::SpawnSpawns(int spawnsCount) {
             continue;
         }
         engine::GameObject& p = engine::Runtime::CreateObject("Point " + std::to_string(i), holder);
-        p.transform().SetPosition({engine::Random::Range(-5.0f, 5.0f), engine::Random::Range(10.0f, 18.0f),
-                                   engine::Random::Range(-2.0f, 2.0f)});
+        p.transform().SetLocalPosition({engine::Random::Range(-5.0f, 5.0f), engine::Random::Range(10.0f, 18.0f),
+                                        engine::Random::Range(-2.0f, 2.0f)});
         points.push_back(&p.transform());
     }
 }

@@ -23,7 +23,8 @@ public:
 
     // The key balloon still hanging in this level, as a target for the player's volley.
     Arrowman* HangingKey() const;
-    // Level design: replaces the points under "[ KeysPoints ]" with spawnsCount random ones.
+    // Level design: replaces the points under "[ KeysPoints ]" with spawnsCount random ones, placed
+    // from the generator (which content stands at the middle of the field).
     void SpawnSpawns(int spawnsCount);
 
     static void ResetForTests();

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Bastion.h"
+#include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
@@ -86,9 +87,13 @@ TEST_F(PromptWindowsTest, OnAPhoneTheGameWaitsForConsentEvenOverAReloadAndAccept
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/volley/privacy"});
     EXPECT_TRUE(PrivacyShown()) << "the link leaves the question open";
 
+    auto* player = dynamic_cast<Player_Bastion*>(GameManager::CurrentLevel->Player());
+    ASSERT_NE(player, nullptr);
+    player->cliked = true;  // a drag the window interrupted
     ASSERT_TRUE(Tap("AcceptButton"));
     EXPECT_TRUE(game->Saves().GetPref(Prefs::Privacy).AsBool());
     EXPECT_FALSE(PrivacyShown());
+    EXPECT_FALSE(player->cliked) << "closing the window ends the drag";
     game->Step(60);  // play starts a second after consent
     EXPECT_FALSE(Locked());
     EXPECT_FALSE(PlayerLocked());

@@ -118,4 +118,33 @@ TEST_F(MissionsWindowPictureTest, ADoneQuestPaysOnceAndFliesIntoTheChest) {
     Shot("missions_claimed");
 }
 
+TEST_F(MissionsWindowPictureTest, WithEveryQuestClaimedAnAdUnderTheCountdownBringsANewSet) {
+    for (Quest& q : missions->quests->quests) game->Saves().AddToPref(q.prefs, PrefValue(q.value));
+    Open();
+    Runtime::StepFrames(600);  // each claimed quest flies into the chest in turn
+    ASSERT_TRUE(list->timer && list->timer->activeInHierarchy()) << "the countdown once all are claimed";
+    Button* skip = Named<Button>("SkipTimer");
+    ASSERT_NE(skip, nullptr);
+    ASSERT_TRUE(skip->gameObject().activeInHierarchy() && skip->interactable) << "the demo ad is ready";
+    const Picture pic = Shot("missions_all_claimed");
+    const auto corners = skip->GetComponent<RectTransform>()->GetWorldCorners();
+    int purple = 0, white = 0, area = 0;
+    for (int y = static_cast<int>(corners[0].y); y <= static_cast<int>(corners[2].y); ++y)
+        for (int x = static_cast<int>(corners[0].x); x <= static_cast<int>(corners[2].x); ++x) {
+            const Color c = pic.At(x, y);
+            purple += c.b > 0.8f && c.r > 0.35f && c.r < 0.6f && c.g < 0.55f ? 1 : 0;
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f ? 1 : 0;
+            ++area;
+        }
+    EXPECT_GT(purple, area * 0.3f) << "the ad button's colour";
+    EXPECT_GT(white, area * 0.03f) << "its label";
+
+    const int32_t preset = missions->quests->last;
+    Tap(skip->GetComponent<RectTransform>()->screenPosition());
+    Runtime::StepFrames(30);  // the demo ad pays and closes by itself
+    EXPECT_EQ(missions->quests->last, preset + 1);
+    EXPECT_FALSE(missions->quests->quests[0].completed);
+    EXPECT_FALSE(list->timer->activeSelf()) << "a running set again";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "content/MetaObjects.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
@@ -149,8 +150,10 @@ TEST_F(KeysTest, CounterWithoutAGeneratorHidesItself) {
     EXPECT_FALSE(UIKeyCounter::Instance);
 }
 
-TEST_F(KeysTest, SpawnSpawnsReplacesThePoints) {
+TEST_F(KeysTest, SpawnSpawnsReplacesThePointsAroundTheGenerator) {
     KeyGenerator& g = LoadLevel(0);
+    const engine::Vector3 origin{13, -1.5f, 0};
+    g.transform().SetPosition(origin);
     g.SpawnSpawns(4);
     g.SpawnSpawns(3);
     engine::Transform* holder = g.transform().Find("[ KeysPoints ]");
@@ -158,10 +161,51 @@ TEST_F(KeysTest, SpawnSpawnsReplacesThePoints) {
     EXPECT_EQ(holder->childCount(), 3);
     ASSERT_EQ(g.points.size(), 3u);
     for (const auto& p : g.points) {
-        const engine::Vector3 at = p->position();
+        const engine::Vector3 at = p->position() - origin;
         EXPECT_TRUE(at.x >= -5 && at.x <= 5 && at.y >= 10 && at.y <= 18 && at.z >= -2 && at.z <= 2);
     }
     EXPECT_EQ(g.points[2]->gameObject().name, "Point 2");
 }
+
+// A level file's "keyPoints" are where its key may hang; anything else there keeps the usual points.
+struct KeyPointsCase {
+    const char* name;
+    nlohmann::json keyPoints;  // null: the field is absent
+    std::vector<engine::Vector3> expected;  // empty: the usual five
+    bool logged;
+};
+
+class LevelKeyPointsTest : public ::testing::TestWithParam<KeyPointsCase> {};
+
+TEST_P(LevelKeyPointsTest, TheLevelsPointsOrTheUsualOnes) {
+    const KeyPointsCase& c = GetParam();
+    KeyGenerator::ResetForTests();
+    auto game = TestGame::Fresh();
+    game->AddLevel("L0", c.keyPoints.is_null() ? nlohmann::json::object() : nlohmann::json{{"keyPoints", c.keyPoints}});
+    content::RegisterMetaTemplates();
+    game->LoadGameScene(1);
+    engine::LogCapture log;
+    content::BuildMetaObjects();
+    ASSERT_TRUE(KeyGenerator::Instance);
+    const auto& points = KeyGenerator::Instance->points;
+    if (c.expected.empty()) {
+        EXPECT_EQ(points.size(), 5u);
+    } else {
+        ASSERT_EQ(points.size(), c.expected.size());
+        for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(points[i]->localPosition(), c.expected[i]) << i;
+    }
+    bool logged = false;
+    for (const auto& line : log.Lines()) logged = logged || line.text.find("field 'keyPoints'") != std::string::npos;
+    EXPECT_EQ(logged, c.logged);
+    KeyGenerator::ResetForTests();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelKeyPointsTest,
+    ::testing::Values(KeyPointsCase{"Absent", nullptr, {}, false},
+                      KeyPointsCase{"Given", {{1, 12, 0}, {-2, 15.5, 1}}, {{1, 12, 0}, {-2, 15.5f, 1}}, false},
+                      KeyPointsCase{"ShortPoint", {{1, 12, 0}, {2, 13}}, {}, true},
+                      KeyPointsCase{"NotAList", "high", {}, true}, KeyPointsCase{"Empty", nlohmann::json::array(), {}, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
