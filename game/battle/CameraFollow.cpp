@@ -95,11 +95,13 @@ void CameraFollow::FixedUpdate() {
         }
         const ModeData m = index < cameras.size() ? cameras[index] : ModeData{};
         engine::Vector3 p = t.position();
+        float glide;  // the fraction of the way the camera moves this step
         if (target) {
             const engine::Vector3 tp = target->position();
             const engine::Vector3 goal(tp.x + m.offcet.x, std::max(tp.y, 6.0f) + m.offcet.y,
                                        p.z + m.offcet.z);
-            p += (goal - p) * engine::Mathf::Clamp01(2.0f * step * m.speedAdd);
+            glide = engine::Mathf::Clamp01(2.0f * step * m.speedAdd);
+            p += (goal - p) * glide;
             lastTargetPos = goal;
         } else {
             engine::Vector3 goal = p;
@@ -115,10 +117,13 @@ void CameraFollow::FixedUpdate() {
                     goal = lastTargetPos + engine::Vector3(0, enemyY, enemyZ);
                     break;
             }
-            p += (goal - p) * engine::Mathf::Clamp01(0.5f * step * m.speedAdd);
+            glide = engine::Mathf::Clamp01(0.5f * step * m.speedAdd);
+            p += (goal - p) * glide;
         }
         t.SetPosition(p);
-        t.SetRotation(engine::QuatLerp(t.rotation(), engine::Euler(m.rot), step));
+        // Turning slower than the camera moves would swing the view past what it frames: on the
+        // way from the board to the bastion the crew left the picture.
+        t.SetRotation(engine::QuatLerp(t.rotation(), engine::Euler(m.rot), std::max(step, glide)));
         const float pull = player ? player->GetForce() : 0.0f;
         fovTarget = cameraMode == CameraMode::Merge ? startFOV + 10.0f : startFOV + addFOV * pull;
     }

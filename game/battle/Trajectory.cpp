@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UITree.h"
 
 void Trajectory::StartObject() {
     PrepareDots();
@@ -45,9 +48,36 @@ void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector
     // A preview asked for before its start call still gets its dots.
     PrepareDots();
     UpdateDots(ballPos, forceApplied, dotsList, dotSpacing);
+    HideDotsUnderUI();
     if (dotsList.empty()) return;
     timeStamp = dotSpacing * static_cast<float>(dotsList.size());
     pos = PointAt(ballPos, forceApplied, timeStamp);
+}
+
+void Trajectory::HideDotsUnderUI() {
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    for (const auto& dot : dotsList)
+        if (dot) dot->gameObject().SetActive(cam->WorldToScreenPoint(dot->position()).z > 0);
+    // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
+    const engine::Vector3 up = cam->transform().up();
+    for (const engine::UIElement& e : engine::UITree::Walk()) {
+        const engine::Graphic* g = e.rect->gameObject().GetComponent<engine::Graphic>();
+        if (!g || !g->enabled() || g->color.a * e.alpha < 0.1f) continue;
+        const engine::Vector2 a(e.toScreen * glm::vec3(e.local.x, e.local.y, 1));
+        const engine::Vector2 b(e.toScreen * glm::vec3(e.local.xMax(), e.local.yMax(), 1));
+        const engine::Vector2 lo = glm::min(a, b), hi = glm::max(a, b);
+        for (const auto& dot : dotsList) {
+            if (!dot || !dot->gameObject().activeSelf()) continue;
+            const engine::Vector3 centre = dot->position();
+            const engine::Vector3 s = cam->WorldToScreenPoint(centre);
+            const float r = glm::distance(
+                engine::Vector2(s),
+                engine::Vector2(cam->WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
+            if (s.x + r >= lo.x && s.x - r <= hi.x && s.y + r >= lo.y && s.y - r <= hi.y)
+                dot->gameObject().SetActive(false);
+        }
+    }
 }
 
 void Trajectory::Show() {

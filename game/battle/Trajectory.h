@@ -29,6 +29,8 @@ public:
     // Places `dots` along the same arc; dot i sits at time (i + 1) x dotSpacing.
     static void UpdateDots(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
                            const std::vector<engine::Handle<engine::Transform>>& dots, float dotSpacing);
+    // Dots that would sit under the HUD are switched off; the others on.
+    void HideDotsUnderUI();
     void Show();
     void Hide();
     const std::vector<engine::Handle<engine::Transform>>& GetDots() const { return dotsList; }

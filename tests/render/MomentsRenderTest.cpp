@@ -10,6 +10,7 @@
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/Trajectory.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UITree.h"
 #include "game/flow/WindowAnimations.h"
 #include "tests/render/BattleGameFixture.h"
 
@@ -93,6 +94,31 @@ TEST_F(MomentsTest, EachMomentShowsWhatAPlayerMustSee) {
     ASSERT_GE(onScreen, 6) << "the arc is out of the picture";
     EXPECT_GE(hi - lo, 0.2f * static_cast<float>(aiming.width)) << "the dots stack up instead of spreading across";
     EXPECT_GE(bright * 10, onScreen * 7) << bright << " of " << onScreen << " dots look like dots";
+
+    // The HUD's panels at the top are see-through: no dot may show through one.
+    Picture noDots;
+    {
+        DotsAway gone;
+        noDots = Shot("moment_aiming_without_dots");
+    }
+    int panels = 0;
+    for (const UIElement& e : UITree::Walk()) {
+        const Image* image = e.rect->gameObject().GetComponent<Image>();
+        if (!image || !image->enabled() || image->color.a * e.alpha < 0.1f) continue;
+        Vector2 from(1e9f), to(-1e9f);
+        for (const Vector2 corner : {Vector2(e.local.x, e.local.y), Vector2(e.local.xMax(), e.local.yMax())}) {
+            const Vector2 p(e.toScreen * glm::vec3(corner, 1));
+            from = glm::min(from, p);
+            to = glm::max(to, p);
+        }
+        if (from.y < 0.75f * static_cast<float>(aiming.height)) continue;
+        ++panels;
+        EXPECT_EQ(Differing(aiming, noDots, static_cast<int>(from.x) + 1, static_cast<int>(from.y) + 1,
+                            static_cast<int>(to.x) - 1, static_cast<int>(to.y) - 1),
+                  0)
+            << "a dot shows through " << e.rect->gameObject().name;
+    }
+    EXPECT_GT(panels, 0) << "no HUD panel at the top of the aiming picture";
 
     // ... and the enemy's tower stands whole inside the frame, in its stone colour.
     MeshRenderer* tower = nullptr;

@@ -13,6 +13,7 @@ struct MeshCase {
     const char* name;
     bool closed;
     Vector3 extent;  // half size along each axis
+    bool coarse = false;
 };
 
 class PrimitiveMeshTest : public ::testing::TestWithParam<MeshCase> {};
@@ -20,7 +21,7 @@ class PrimitiveMeshTest : public ::testing::TestWithParam<MeshCase> {};
 // With back-face culling on, one wrongly wound triangle is a hole in the model.
 TEST_P(PrimitiveMeshTest, FacesPointOutwardAndClosedShapesHaveNoHoles) {
     const MeshCase& c = GetParam();
-    const PrimitiveMesh m = BuildPrimitive(c.type);
+    const PrimitiveMesh m = BuildPrimitive(c.type, c.coarse);
     ASSERT_EQ(m.indices.size() % 3, 0u);
     ASSERT_GT(m.indices.size(), 0u);
     Vector3 lo(1e9f), hi(-1e9f);
@@ -62,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshCase{PrimitiveType::Capsule, "capsule", true, {0.5f, 1.0f, 0.5f}},
                       MeshCase{PrimitiveType::Cylinder, "cylinder", true, {0.5f, 1.0f, 0.5f}},
                       MeshCase{PrimitiveType::Cone, "cone", true, {0.5f, 0.5f, 0.5f}},
-                      MeshCase{PrimitiveType::Plane, "plane", false, {5, 0, 5}}),
+                      MeshCase{PrimitiveType::Plane, "plane", false, {5, 0, 5}},
+                      MeshCase{PrimitiveType::Sphere, "coarse_sphere", true, {0.5f, 0.5f, 0.5f}, true},
+                      MeshCase{PrimitiveType::Capsule, "coarse_capsule", true, {0.5f, 1.0f, 0.5f}, true},
+                      MeshCase{PrimitiveType::Cylinder, "coarse_cylinder", true, {0.5f, 1.0f, 0.5f}, true},
+                      MeshCase{PrimitiveType::Cone, "coarse_cone", true, {0.5f, 0.5f, 0.5f}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

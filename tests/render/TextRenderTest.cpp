@@ -138,6 +138,11 @@ TEST_F(TextTest, ColourTagsAndLineBreaksShapeTheInk) {
     EXPECT_GT(red, 50);
 }
 
+// The turn banner and the hit numbers are in the UI's rounded face, not a second one.
+TEST(TextFontTest, LabelsUseTheRoundedUiFace) {
+    EXPECT_NE(TextRenderer::FindFont().find("Comfortaa"), std::string::npos) << TextRenderer::FindFont();
+}
+
 TEST(TextFontTest, MissingFontIsLoggedAndLabelsAreSkipped) {
     if (!SharedFront()) GTEST_SKIP() << "no display";
     TextRenderer::fontOverride = "/nonexistent/font.ttf";
@@ -146,7 +151,7 @@ TEST(TextFontTest, MissingFontIsLoggedAndLabelsAreSkipped) {
     EXPECT_FALSE(text.Init());
     TextRenderer::fontOverride.clear();
     EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Text: no DejaVu font found under /usr/share/fonts; labels are not drawn"));
+                             "Text: no TrueType font found under /usr/share/fonts; labels are not drawn"));
     text.Draw({}, 100, 100);
     EXPECT_FALSE(text.hasFont());
     EXPECT_FALSE(TextRenderer::FindFont().empty());

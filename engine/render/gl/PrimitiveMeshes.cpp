@@ -136,8 +136,10 @@ PrimitiveMesh Plane() {
 PrimitiveMesh RoundedCube(float r, int steps) {
     Builder b;
     std::vector<float> coords;
-    for (int i = 0; i <= steps; ++i) coords.push_back(-0.5f + r * static_cast<float>(i) / static_cast<float>(steps));
-    for (int i = steps; i >= 0; --i) coords.push_back(0.5f - r * static_cast<float>(i) / static_cast<float>(steps));
+    for (int i = 0; i <= steps; ++i)
+        coords.push_back(-0.5f + r * static_cast<float>(i) / static_cast<float>(steps));
+    for (int i = steps; i >= 0; --i)
+        coords.push_back(0.5f - r * static_cast<float>(i) / static_cast<float>(steps));
     const int n = static_cast<int>(coords.size());
     const float inner = 0.5f - r;
     auto round = [&](Vector3 p) {
@@ -164,7 +166,8 @@ PrimitiveMesh RoundedCube(float r, int steps) {
                 for (int j = 0; j + 1 < n; ++j) {
                     const Vector3 mid = (b.At(at(i, j)) + b.At(at(i + 1, j + 1))) * 0.5f;
                     // The outward direction of a facet: from the rounded core towards it.
-                    const Vector3 out = mid - glm::clamp(mid, Vector3(-inner), Vector3(inner)) + normal * 1e-3f;
+                    const Vector3 out =
+                        mid - glm::clamp(mid, Vector3(-inner), Vector3(inner)) + normal * 1e-3f;
                     b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), out);
                 }
         }
@@ -206,14 +209,14 @@ PrimitiveMesh Lathe(const std::vector<Vector2>& profile, int slices) {
     return b.mesh;
 }
 
-PrimitiveMesh Dome() {
+PrimitiveMesh Dome(int steps, int slices) {
     std::vector<Vector2> profile{{0.5f, 0}};
-    for (int i = 1; i <= 4; ++i) {
-        const float a = Mathf::PI * 0.5f * static_cast<float>(i) / 4.0f;
+    for (int i = 1; i <= steps; ++i) {
+        const float a = Mathf::PI * 0.5f * static_cast<float>(i) / static_cast<float>(steps);
         profile.emplace_back(0.5f * std::cos(a), 0.5f * std::sin(a));
     }
     profile.back().x = 0;
-    return Lathe(profile, 12);
+    return Lathe(profile, slices);
 }
 
 // A tube of radius `tube` along a circle of radius `ring` in the x-y plane, from angle a0 to a1
@@ -253,31 +256,34 @@ PrimitiveMesh Ring(float ring, float tube, float a0, float a1, int segments, int
 
 }  // namespace
 
-PrimitiveMesh BuildPrimitive(PrimitiveType type) {
+PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse) {
+    // Coarse forms keep every extreme point of the full ones (slices a multiple of four), so
+    // bounds and silhouettes from afar stay the same.
+    const int round = coarse ? 12 : 16, stacks = coarse ? 6 : 10;
     switch (type) {
         case PrimitiveType::Cube:
             return Cube();
         case PrimitiveType::Sphere:
-            return Capsule(0.5f, 0, 16, 10);
+            return Capsule(0.5f, 0, round, stacks);
         case PrimitiveType::Capsule:
-            return Capsule(0.5f, 1.0f, 16, 10);
+            return Capsule(0.5f, 1.0f, round, stacks);
         case PrimitiveType::Cylinder:
-            return Cylinder(0.5f, 2.0f, 0.5f, 16);
+            return Cylinder(0.5f, 2.0f, 0.5f, coarse ? 8 : 16);
         case PrimitiveType::Cone:
-            return Cylinder(0.5f, 1.0f, 0, 16);
+            return Cylinder(0.5f, 1.0f, 0, coarse ? 8 : 16);
         case PrimitiveType::Plane:
             return Plane();
         case PrimitiveType::RoundedCube:
-            return RoundedCube(0.16f, 2);
+            return RoundedCube(0.16f, coarse ? 1 : 2);
         case PrimitiveType::Dome:
-            return Dome();
+            return Dome(coarse ? 2 : 4, coarse ? 8 : 12);
         case PrimitiveType::Arc: {
             // Limbs of a circle through (0, +-0.5) and (-0.3, 0): radius 0.567 about x = 0.267.
             const float ring = 0.5667f, half = std::asin(0.5f / ring);
-            return Ring(ring, 0.045f, -half, half, 10, 5, {0.2667f, 0, 0});
+            return Ring(ring, 0.045f, -half, half, coarse ? 6 : 10, coarse ? 4 : 5, {0.2667f, 0, 0});
         }
         case PrimitiveType::Torus:
-            return Ring(0.4f, 0.1f, 0, 2 * Mathf::PI, 16, 6, {0, 0, 0});
+            return Ring(0.4f, 0.1f, 0, 2 * Mathf::PI, coarse ? 12 : 16, coarse ? 4 : 6, {0, 0, 0});
     }
     return Cube();
 }

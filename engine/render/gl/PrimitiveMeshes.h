@@ -16,7 +16,8 @@ struct PrimitiveMesh {
     std::vector<uint16_t> indices;
 };
 
-PrimitiveMesh BuildPrimitive(PrimitiveType type);
+// `coarse`: fewer facets, for shadows and for what is small on screen.
+PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse = false);
 float PrimitiveBoundingRadius(PrimitiveType type);  // about the origin, unit scale
 float PrimitiveBaseY(PrimitiveType type);           // the lowest point, where deflation anchors
 

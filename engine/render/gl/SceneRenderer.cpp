@@ -70,6 +70,8 @@ uniform int uShadows;
 uniform float uShadowStrength;
 uniform float uShadowDistance;
 uniform highp sampler2DShadow uShadowMap;
+uniform sampler2D uPatches;
+uniform float uPatchScale;
 out vec4 fragColor;
 
 float Shadow(float viewDepth, float ndl) {
@@ -90,14 +92,6 @@ float Shadow(float viewDepth, float ndl) {
     return mix(1.0, lit, fade);
 }
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-
 void main() {
     // The face normal from how the surface slopes across the screen: flat shading for free.
     vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -110,14 +104,15 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     vec3 albedo = vColor.rgb;
     if (vFlags.y > 0.0) {
-        float v = Noise(vWorld.xz * 0.09) * 0.65 + Noise(vWorld.xz * 0.45 + 7.0) * 0.35;
+        float v = texture(uPatches, vWorld.xz * uPatchScale).r;
         albedo *= 1.0 + vFlags.y * (v - 0.5) * 0.45;
         albedo = mix(albedo, albedo * vec3(1.08, 1.04, 0.8), vFlags.y * smoothstep(0.55, 0.8, v));
     }
     vec3 c = albedo * (ambient + uLightColor * direct);
     // Rim light: edges turned away from the eye catch the sky.
     vec3 toEye = normalize(uCamPos - vWorld);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+    float rim = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+    rim = rim * rim * rim;
     c += rim * 0.28 * (0.35 + 0.65 * direct) * (albedo * 0.5 + vec3(0.5));
     c = mix(c, vec3(1.0, 0.98, 0.92), vFlags.z);
     if (uFog != 0) {
@@ -252,6 +247,54 @@ void main() {
 
 constexpr int kShadowSize = 1024;
 constexpr int kPrimitiveCount = static_cast<int>(PrimitiveType::Torus) + 1;
+// Below this radius on screen, in pixels, a shape is drawn with its coarse mesh: the facets
+// it loses are a pixel or two wide there.
+constexpr float kCoarseBelowPixels = 24;
+// Items larger than this (metres) are the ground and the meadow: drawn after the rest, so the
+// pixels covered by towers and crews are shaded once.
+constexpr float kBackdropRadius = 30;
+
+// Soft colour patches for wide surfaces, baked once: two octaves of value noise that tile every
+// kPatchTile metres, so a texture read replaces the per-pixel noise.
+constexpr int kPatchSize = 512;
+constexpr float kPatchTile = 111.0f;  // metres: ten cells of the broad octave, fifty of the fine
+
+float LatticeValue(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+
+// Smoothly interpolated lattice values with `cells` cells across the tile, wrapping at its edge.
+float TiledNoise(float u, float v, int cells, int seed) {
+    const float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) {
+        return LatticeValue((i % cells + cells) % cells, (j % cells + cells) % cells, seed);
+    };
+    const float bottom = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * fx;
+    const float top = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * fx;
+    return bottom + (top - bottom) * fy;
+}
+
+std::vector<uint8_t> BakePatches() {
+    std::vector<uint8_t> texels(static_cast<size_t>(kPatchSize) * kPatchSize);
+    for (int j = 0; j < kPatchSize; ++j)
+        for (int i = 0; i < kPatchSize; ++i) {
+            const float u = (static_cast<float>(i) + 0.5f) / kPatchSize,
+                        v = (static_cast<float>(j) + 0.5f) / kPatchSize;
+            const float n = TiledNoise(u, v, 10, 1) * 0.65f + TiledNoise(u, v, 50, 2) * 0.35f;
+            texels[static_cast<size_t>(j) * kPatchSize + static_cast<size_t>(i)] =
+                static_cast<uint8_t>(std::lround(Mathf::Clamp01(n) * 255.0f));
+        }
+    return texels;
+}
 
 Vector3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -267,7 +310,9 @@ struct DrawItem {
     Color color;
     Vector3 center;
     float radius;
-    int mesh;
+    int mesh;      // the primitive
+    int drawMesh;  // the mesh buffer this camera draws it with: the primitive's full or coarse one
+    float depth;   // of its nearest point along this camera's view
     int layer;
     bool castShadows;
     bool receiveShadows;
@@ -338,8 +383,9 @@ struct SceneRenderer::Impl {
     bool ready = false;
     GlProgram lit, depth, unlit, outline, sky;
     GLuint skyVao = 0;
-    MeshBuffer meshes[kPrimitiveCount];
+    MeshBuffer meshes[2 * kPrimitiveCount];  // full, then coarse
     GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint patchTexture = 0;
     GLuint dynVao = 0, dynVbo = 0;
     size_t dynBytes = 0;
     GLuint instanceVbo[3] = {0, 0, 0};  // main pass, shadow pass, outlines
@@ -365,8 +411,10 @@ struct SceneRenderer::Impl {
     void ShadowPass(const Camera& cam, Matrix4& lightViewProj, Stats& stats);
     void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
     void FlushDeadTargets();
-    // Draws `list` (already grouped by mesh and winding) with one instanced call per group.
-    void DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly, Stats& stats);
+    // Draws `list` (already grouped by mesh and winding) with one instanced call per group;
+    // `coarse` draws every item with its primitive's coarse mesh.
+    void DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly, bool coarse,
+                   Stats& stats);
 };
 
 SceneRenderer::SceneRenderer() : impl(std::make_unique<Impl>()) {}
@@ -392,8 +440,9 @@ bool SceneRenderer::Init() {
         Release();
         return false;
     }
-    for (int i = 0; i < kPrimitiveCount; ++i) {
-        const PrimitiveMesh mesh = BuildPrimitive(static_cast<PrimitiveType>(i));
+    for (int i = 0; i < 2 * kPrimitiveCount; ++i) {
+        const PrimitiveMesh mesh =
+            BuildPrimitive(static_cast<PrimitiveType>(i % kPrimitiveCount), i >= kPrimitiveCount);
         MeshBuffer& b = m.meshes[i];
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
@@ -438,6 +487,20 @@ bool SceneRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    const std::vector<uint8_t> patches = BakePatches();
+    glGenTextures(1, &m.patchTexture);
+    glBindTexture(GL_TEXTURE_2D, m.patchTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPatchSize, kPatchSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 patches.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mipmaps keep the fine patches from shimmering far away.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &m.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTexture, 0);
@@ -488,6 +551,8 @@ void SceneRenderer::Release() {
     if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
     if (m.shadowTexture) glDeleteTextures(1, &m.shadowTexture);
     m.shadowFbo = m.shadowTexture = 0;
+    if (m.patchTexture) glDeleteTextures(1, &m.patchTexture);
+    m.patchTexture = 0;
     m.ready = false;
     // Render textures still alive keep names of this context; they are rebuilt in the next one.
     ++ContextGeneration();
@@ -532,6 +597,8 @@ void SceneRenderer::Impl::Gather() {
                 }
                 it.color = r->GetEffectiveColor();
                 it.mesh = static_cast<int>(r->mesh);
+                it.drawMesh = it.mesh;
+                it.depth = 0;
                 it.center = Vector3(it.model[3]);
                 const float sx = glm::length(Vector3(it.model[0])), sy = glm::length(Vector3(it.model[1])),
                             sz = glm::length(Vector3(it.model[2]));
@@ -659,13 +726,14 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
     std::sort(visible.begin(), visible.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
     stats.shadowCasters += static_cast<int>(visible.size());
-    DrawItems(visible, 1, true, stats);
+    // A map texel is a few centimetres: the coarse meshes cast the same shadows.
+    DrawItems(visible, 1, true, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
 
 void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly,
-                                    Stats& stats) {
+                                    bool coarse, Stats& stats) {
     if (list.empty()) return;
     instances.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -685,12 +753,13 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
     // A fresh store each time: the GPU may still read the last one.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
+    auto meshOf = [coarse](const DrawItem* it) { return coarse ? it->mesh + kPrimitiveCount : it->drawMesh; };
     size_t first = 0;
     while (first < list.size()) {
-        const int mesh = list[first]->mesh;
+        const int mesh = meshOf(list[first]);
         const bool mirrored = list[first]->mirrored;
         size_t end = first + 1;
-        while (end < list.size() && list[end]->mesh == mesh && list[end]->mirrored == mirrored) ++end;
+        while (end < list.size() && meshOf(list[end]) == mesh && list[end]->mirrored == mirrored) ++end;
         glBindVertexArray(meshes[mesh].vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
         const size_t base = first * sizeof(Instance);
@@ -799,26 +868,44 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     lit.Set("uShadowStrength", shadowStrength);
     lit.Set("uShadowDistance", RenderSettings::shadowDistance);
     lit.Set("uShadowMap", 1);
+    lit.Set("uPatches", 2);
+    lit.Set("uPatchScale", 1.0f / kPatchTile);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, patchTexture);
     glActiveTexture(GL_TEXTURE0);
 
     lit.Set("uShadows", shadows ? 1 : 0);
     const auto planes = FrustumPlanes(viewProj);
+    // Pixels per metre at unit distance.
+    const float pixelsPerMetre =
+        static_cast<float>(cam.targetTexture ? cam.targetTexture->height : screenH) /
+        (2 * std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f));
     transparent.clear();
     visible.clear();
-    for (const DrawItem& it : items) {
+    for (DrawItem& it : items) {
         if (!(cam.cullingMask & (1 << it.layer))) continue;
         if (!SphereVisible(planes, it.center, it.radius)) {
             ++stats.culled;
             continue;
         }
+        it.depth = glm::dot(it.center - camPos, camForward) - it.radius;
+        const float along = std::max(it.depth + it.radius, cam.nearClipPlane);
+        const bool small = it.radius * pixelsPerMetre < kCoarseBelowPixels * along;
+        it.drawMesh = it.mesh + (small ? kPrimitiveCount : 0);
         (it.color.a < 0.999f ? transparent : visible).push_back(&it);
     }
+    // Grouped by winding and mesh for instancing; within a group near to far, and the wide
+    // backdrop last, so hidden pixels fail the depth test before they are shaded.
     std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) {
-        return a->mirrored != b->mirrored ? b->mirrored : a->mesh < b->mesh;
+        const bool wideA = a->radius > kBackdropRadius, wideB = b->radius > kBackdropRadius;
+        if (wideA != wideB) return wideB;
+        if (a->mirrored != b->mirrored) return b->mirrored;
+        if (a->drawMesh != b->drawMesh) return a->drawMesh < b->drawMesh;
+        return a->depth < b->depth;
     });
-    DrawItems(visible, 0, false, stats);
+    DrawItems(visible, 0, false, false, stats);
 
     // Outlines of what must read at a glance, then the sky where nothing was drawn.
     outlined.clear();
@@ -834,7 +921,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
         outline.Set("uFogColor", Rgb(RenderSettings::fogColor));
         outline.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
         glCullFace(GL_FRONT);
-        DrawItems(outlined, 2, true, stats);
+        DrawItems(outlined, 2, true, false, stats);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
     }
@@ -864,7 +951,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent, 0, false, stats);
+        DrawItems(transparent, 0, false, false, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -946,8 +1033,8 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
                 }
                 case ParticleEffect::Shape::Star: {
                     const Vector3 tips[4] = {q + dx * 1.3f, q + dy * 1.3f, q - dx * 1.3f, q - dy * 1.3f};
-                    const Vector3 waist[4] = {q + (dx + dy) * 0.3f, q + (dy - dx) * 0.3f, q - (dx + dy) * 0.3f,
-                                              q + (dx - dy) * 0.3f};
+                    const Vector3 waist[4] = {q + (dx + dy) * 0.3f, q + (dy - dx) * 0.3f,
+                                              q - (dx + dy) * 0.3f, q + (dx - dy) * 0.3f};
                     for (int k = 0; k < 4; ++k) {
                         vertex(q, c), vertex(waist[(k + 3) % 4], c), vertex(tips[k], c);
                         vertex(q, c), vertex(tips[k], c), vertex(waist[k], c);

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
@@ -268,21 +269,10 @@ TextRenderer::TextRenderer() : impl(std::make_unique<Impl>()) {}
 TextRenderer::~TextRenderer() = default;
 
 std::string TextRenderer::FindFont() {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fontOverride.empty()) return fs::exists(fontOverride, ec) ? fontOverride : "";
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
-        if (fs::exists(p, ec)) return p;
-    std::string found;
-    for (auto it = fs::recursive_directory_iterator("/usr/share/fonts", ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind("DejaVu", 0) == 0 && it->path().extension() == ".ttf" &&
-            (found.empty() || name < found))
-            found = it->path().string();
-    }
-    return found;
+    if (!fontOverride.empty()) return std::filesystem::exists(fontOverride, ec) ? fontOverride : "";
+    // The labels speak in the same voice as the rest of the UI.
+    return Font::FindFont();
 }
 
 bool TextRenderer::Init() {
@@ -291,7 +281,7 @@ bool TextRenderer::Init() {
     m.triedLoad = true;
     const std::string path = FindFont();
     if (path.empty()) {
-        Log::Error("Text: no DejaVu font found under /usr/share/fonts; labels are not drawn");
+        Log::Error("Text: no TrueType font found under /usr/share/fonts; labels are not drawn");
         return false;
     }
     std::ifstream in(path, std::ios::binary);

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// Draws TextLabels with a DejaVu font baked by stb_truetype, plus the inline sprites:
+// Draws TextLabels with the UI font baked by stb_truetype, plus the inline sprites:
 // 15 a gold coin, 14 the "ad" mark (a rounded box with a play triangle), any other a square.
 // Coordinates are drawable pixels, origin bottom left.
 class TextRenderer final {
@@ -33,8 +33,7 @@ public:
     // world-space label, behind the camera).
     bool Measure(const TextLabel& label, Box& out);
 
-    // Tried first when set (tests); then DejaVuSans-Bold.ttf, DejaVuSans.ttf in the DejaVu
-    // folder, then any DejaVu*.ttf under /usr/share/fonts.
+    // Tried first when set (tests); then the UI's own face (Font::FindFont).
     static inline std::string fontOverride;
     static std::string FindFont();
 
