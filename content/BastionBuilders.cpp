@@ -209,6 +209,10 @@ Player_Bastion& BuildPlayerBastion(const engine::AssetReader& r, engine::Transfo
     bastion.mans = &AddCrew(o, r.Child("crew"), Layers::ArrowsPlayer, true);
     bastion.trajectory = &BuildTrajectory("Trajectory", o.transform(), r.Child("trajectory"), 1.0f);
     bastion.lastTrajectory = &BuildTrajectory("LastTrajectory", o.transform(), r.Child("trajectory"), 0.35f);
+    // The third: the tutorials' hint arc, its dots a size up so a matching aim's dots sit inside them.
+    Trajectory& hint = BuildTrajectory("HintTrajectory", o.transform(), r.Child("trajectory"), 1.0f);
+    hint.dotMaxScale *= 1.7f;
+    hint.dotMinScale *= 1.7f;
     engine::GameObject& persons = engine::Runtime::CreateObject("Persons", &o.transform());
     bastion.persons = &persons.transform();
     Merger& board = BuildBoard(bastion, persons.transform(), r);

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -36,6 +37,8 @@
 #include "game/flow/WindowAnimations.h"
 #include "game/services/PrivacyWindowAnimations.h"
 #include "game/services/RateUsWindow.h"
+#include "game/tutorials/BombLevelTutor.h"
+#include "game/tutorials/ShootTutorial.h"
 
 namespace content {
 
@@ -161,6 +164,8 @@ void BattleBot::BeginLevel(LevelManager& level) {
     headshotsAtStart = HeadShots();
     drag = Drag{};
     turnSeen = false;
+    lesson = engine::Runtime::FindObjectOfType<BombLevelTutor>();
+    lessonPressed = false;
     counters = std::make_shared<Counters>();
     if (Bastion* player = level.Player())
         if (BastionMans* crew = player->GetMans()) {
@@ -403,6 +408,14 @@ void BattleBot::Battle(LevelManager& level) {
         DriveDrag();
         return;
     }
+    // The bomb lesson dims the field until the bomb is chosen: the bot taps it, as the hand shows.
+    if (lesson && lesson->tutor && lesson->tutor->activeInHierarchy() && lesson->bombBtn) {
+        const Vector2 at = Centre(*lesson->bombBtn);
+        if (lessonPressed) engine::Input::PointerUp(at);
+        else engine::Input::PointerDown(at);
+        lessonPressed = !lessonPressed;
+        return;
+    }
     auto* player = dynamic_cast<Player_Bastion*>(level.Player());
     const bool myTurn = player && level.turn == LevelManager::Turn::Player && player->enabled() && !player->IsThrowed &&
                         !player->GetWait() && !player->Locker();
@@ -434,7 +447,12 @@ void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
     const float b = player.YOrt * player.maxForce.y;
     const Vector2 extra = (player.GetMans() ? player.GetMans()->forceOffcet : Vector2(0)) + Vector2(0.2f, 0);
     float elevation;
-    if (skill.aimShort) {
+    const ShootTutorial* hint = ShootTutorial::Instance.get();
+    if (hint && !hint->isTutor && hint->level <= 2 && !hint->sprites.empty() && !skill.aimShort) {
+        // A newcomer follows the hint arc: a full pull in its direction.
+        const engine::Vector2 f = hint->TargetForce();
+        elevation = std::atan2(f.y / b, f.x / a) * engine::Mathf::Rad2Deg;
+    } else if (skill.aimShort) {
         // Steep and hard into the ground in front of its own tower.
         elevation = 88;
     } else {

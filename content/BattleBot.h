@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+class BombLevelTutor;
 class LevelManager;
 class Player_Bastion;
 
@@ -117,6 +118,8 @@ private:
     int headshotsAtStart = 0;
     Drag drag;
     bool turnSeen = false;  // the current player turn has been answered
+    engine::Handle<BombLevelTutor> lesson;  // the bomb lesson of this level's screen
+    bool lessonPressed = false;             // the finger is down on the bomb the lesson points at
     std::shared_ptr<Counters> counters;
     LevelReport report;
     std::optional<LevelReport> ready;

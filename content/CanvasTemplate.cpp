@@ -9,6 +9,8 @@
 #include "content/OutlinedLabel.h"
 #include "content/OptionsWindow.h"
 #include "content/SkinsWindowBuilder.h"
+#include "content/Tutorials.h"
+#include "content/WeaponButtons.h"
 #include "engine/ui/Button.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
@@ -19,7 +21,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIRaycaster.h"
-#include "game/battle/BombButton.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/battle/UIStats.h"
 #include "game/devtools/ScreenshoterInput.h"
@@ -124,7 +125,7 @@ engine::GameObject& BuildCanvas() {
     readout.statsCanvas = &statsCanvas;
     statsCanvas.SetEnabled(false);  // hidden until the first drag
 
-    engine::Runtime::CreateObject("BombButton", &hud).AddComponent<BombButton>();
+    BuildWeaponButtons(hud);
 
     // The start button starts the battle, so a tap on the board only picks archers up.
     ui.weaponOpener = BuildMergePanel(hud, initer).GetComponentInChildren<UIWeaponEnabler>(true);
@@ -143,6 +144,8 @@ engine::GameObject& BuildCanvas() {
     initer.startables.emplace_back(&ui);
     initer.startables.emplace_back(&readout);
     BuildSkins(hud);
+    // Last in the HUD, so the bomb lesson's dimmer covers it; the windows stay above.
+    BuildTutorials(hud, initer);
     return canvas;
 }
 

@@ -13,6 +13,7 @@
 #include "game/battle/ArrowsRemover.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/CameraFollow.h"
+#include "game/battle/Destroyable.h"
 #include "game/battle/EnemyEndBonus.h"
 #include "game/battle/Enemy_Bastion.h"
 #include "game/battle/Player_Bastion.h"
@@ -21,6 +22,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/merge/Merger.h"
 #include "game/skins/BastionSkinsManager.h"
+#include "game/tutorials/BombTutorialAdd.h"
 
 namespace content {
 
@@ -110,6 +112,8 @@ engine::GameObject& BuildLevel(const std::string& file, const nlohmann::json& da
     level.enemy = &enemy;
 
     if (enemySide.Has("building")) BuildBuilding(enemySide.Child("building"), enemy);
+    // The bomb tutorial's rules: a bomb every turn, an enemy that holds out until the building breaks.
+    if (r.Bool("bombTutorial", false)) root.AddComponent<BombTutorialAdd>().build = enemy.GetComponentInChildren<Destroyable>(true);
     BuildBalloons(enemySide, enemy);
     if (enemySide.Has("castle")) BuildCastle(enemySide.Child("castle"), enemy);
     BuildReinforcements(enemySide, root.name, enemy, level);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/CameraFollow.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/Bastion.h"
 #include "game/flow/GameManager.h"
@@ -71,6 +75,21 @@ int CrewPower(Merger& board) {
     return power;
 }
 
+// On screen: shown and not moved out of sight.
+bool Shown(const engine::Button* b) {
+    if (!b || !b->gameObject().activeInHierarchy() || !b->interactable) return false;
+    const auto corners = b->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    const Vector2 mid = (corners[0] + corners[2]) * 0.5f;
+    return mid.x >= 0 && mid.y >= 0 && mid.x <= static_cast<float>(engine::Screen::width) &&
+           mid.y <= static_cast<float>(engine::Screen::height);
+}
+
+const engine::Button* StartButton(const UIButtons& buttons) {
+    for (const engine::Button* b : buttons.gameObject().GetComponentsInChildren<engine::Button>(true))
+        if (b->gameObject().name == "StartButton") return b;
+    return nullptr;
+}
+
 template <class T>
 T* Find() {
     return engine::Runtime::FindObjectOfType<T>();
@@ -98,8 +117,17 @@ bool MergeBot::Step(LevelManager&) {
         DriveDrag();
         return false;
     }
+    // The first level starts its battle by itself.
+    if (CameraFollow::Instance && CameraFollow::Instance->GetMode() != CameraMode::Merge) {
+        if (board) counts.power = CrewPower(*board);
+        pressedPanel = true;
+        return true;
+    }
     if (--wait > 0) return false;
     auto* buttons = Find<UIButtons>();
+    // A finger presses only what is on screen: the merge tutorial hides buttons for a while.
+    const bool canBuy = buttons && Shown(buttons->buyButton.get());
+    const bool canStart = !buttons || Shown(StartButton(*buttons));
     // A board that never settles is left after a minute: the battle is what counts.
     const bool giveUp = frames > 60 * 60;
     if (board && !giveUp) {
@@ -112,7 +140,7 @@ bool MergeBot::Step(LevelManager&) {
                 return false;
             }
         }
-        if (buttons && board->IsCanPlaceUnit() && Points() >= Cost(*board)) {
+        if (canBuy && board->IsCanPlaceUnit() && Points() >= Cost(*board)) {
             const int before = board->GetUnitsCount();
             Press("buy");
             buttons->BuyUnit();
@@ -121,10 +149,11 @@ bool MergeBot::Step(LevelManager&) {
             return false;
         }
         // Merging trades two archers for one stronger: worth it when the board has no room left.
-        if (board->isActiveAndEnabled() && !board->IsCanPlaceUnit() && failures < kMaxFailures && PickPair() &&
-            StartDrag())
+        if (board->isActiveAndEnabled() && (!board->IsCanPlaceUnit() || !canStart) && failures < kMaxFailures &&
+            PickPair() && StartDrag())
             return false;
     }
+    if (!canStart && !giveUp) return false;
     if (board) counts.power = CrewPower(*board);
     Press("start");
     pressedPanel = buttons != nullptr;

@@ -59,15 +59,21 @@ engine::Text& PowerText(const std::string& name, engine::Transform& parent, Vect
     return t;
 }
 
-// Hides the buttons once the battle view takes over.
+// Hides the buttons once the battle view takes over; only on a change of view, so a tutorial
+// may hide one of them during the merge phase.
 class MergeButtonsSwitch final : public engine::Component {
 public:
     void LateUpdate() override {
         const bool merge = !CameraFollow::Instance || CameraFollow::Instance->GetMode() == CameraMode::Merge;
+        if (merge == shownForMerge) return;
+        shownForMerge = merge;
         for (auto& h : {buy, start})
-            if (h && h->activeSelf() != merge) h->SetActive(merge);
+            if (h) h->SetActive(merge);
     }
     engine::Handle<engine::GameObject> buy, start;
+
+private:
+    bool shownForMerge = true;
 };
 
 }  // namespace
@@ -76,8 +82,11 @@ engine::GameObject& BuildMergePanel(engine::Transform& canvas, Initer& initer) {
     engine::GameObject& panel = engine::UI::CreateElement("MergePanel", canvas);
     panel.GetComponent<engine::RectTransform>()->Stretch();
     auto& actions = panel.AddComponent<UIButtons>();
+    // The buttons have a rect of their own, which the first level moves out of sight.
+    engine::GameObject& buttons = engine::UI::CreateElement("MergeButtons", panel.transform());
+    buttons.GetComponent<engine::RectTransform>()->Stretch();
 
-    engine::Button& buy = PanelButton("BuyButton", panel.transform(), Word("buy", "Buy"), kBuy, {0.29f, 0.075f}, {560, 190});
+    engine::Button& buy = PanelButton("BuyButton", buttons.transform(), Word("buy", "Buy"), kBuy, {0.29f, 0.075f}, {560, 190});
     actions.buyButton = &buy;
     engine::Handle<UIButtons> act = &actions;
     buy.onClick.Add(engine::Listener<>([act] {
@@ -89,14 +98,14 @@ engine::GameObject& BuildMergePanel(engine::Transform& canvas, Initer& initer) {
     buyLabel.buyBtnStartColor = kBuy;
     initer.startables.emplace_back(&buyLabel);
 
-    engine::Button& start = PanelButton("StartButton", panel.transform(), Word("start", "Fight!"), kStart, {0.73f, 0.075f},
+    engine::Button& start = PanelButton("StartButton", buttons.transform(), Word("start", "Fight!"), kStart, {0.73f, 0.075f},
                                         {440, 190});
     start.onClick.Add(engine::Listener<>([act] {
         if (act) act->StartGame();
     }));
 
     auto& pit = panel.AddComponent<UIBuyPitButton>();
-    engine::Button& pitButton = PanelButton("BuyPitButton", panel.transform(), Word("new_pit", "Bigger pit") + " <sprite=14>",
+    engine::Button& pitButton = PanelButton("BuyPitButton", buttons.transform(), Word("new_pit", "Bigger pit") + " <sprite=14>",
                                             kPit, {0.29f, 0.175f}, {560, 130});
     engine::Handle<UIBuyPitButton> pitHandle = &pit;
     pitButton.onClick.Add(engine::Listener<>([pitHandle] {

@@ -11,7 +11,8 @@ namespace content {
 
 namespace {
 // White lettering with a dark rim, shrunk to fit its box: a title or a button's label.
-engine::Text& BigLabel(const std::string& name, engine::Transform& parent, const std::string& key, float size) {
+engine::Text& BigLabel(const std::string& name, engine::Transform& parent, const std::string& key,
+                       float size) {
     engine::Text& t = engine::UI::CreateText(name, parent, key, size);
     t.rectTransform().Stretch(16);
     t.outlineWidth = 0.08f;
@@ -31,14 +32,16 @@ ModalFrame BuildModalFrame(engine::Transform& canvas, const std::string& name, e
     f.root = &engine::UI::CreateElement(name, canvas);
     f.root->GetComponent<engine::RectTransform>()->Stretch();
     f.root->SetActive(false);
-    f.dimmer = &engine::UI::CreateImage("Dimmer", f.root->transform(), "", engine::Color{0.03f, 0.04f, 0.09f, 1});
+    f.dimmer =
+        &engine::UI::CreateImage("Dimmer", f.root->transform(), "", engine::Color{0.03f, 0.04f, 0.09f, 1});
     f.dimmer->rectTransform().Stretch();
 
     f.panel = &engine::UI::CreateElement(name + "Panel", f.root->transform());
     auto& rt = *f.panel->GetComponent<engine::RectTransform>();
     rt.SetAnchor({0.5f, 0.52f});
     rt.sizeDelta = size;
-    engine::Image& shadow = engine::UI::CreateImage("Shadow", f.panel->transform(), "shadow", engine::Color{0, 0, 0, 0.45f});
+    engine::Image& shadow =
+        engine::UI::CreateImage("Shadow", f.panel->transform(), "shadow", engine::Color{0, 0, 0, 0.45f});
     shadow.raycastTarget = false;
     shadow.rectTransform().SetAnchor({0.5f, 0.5f}, {0, -26});
     shadow.rectTransform().sizeDelta = size + engine::Vector2(100, 100);

@@ -13,7 +13,7 @@ namespace content {
 // shadow and its title on a ribbon over the top edge. The root is inactive; the caller wires the
 // window's component and then activates it. Texts are keys of the language table.
 struct ModalFrame {
-    engine::GameObject* root = nullptr;   // stretched over its canvas
+    engine::GameObject* root = nullptr;  // stretched over its canvas
     engine::Image* dimmer = nullptr;
     engine::GameObject* panel = nullptr;  // what scales in and out
     engine::Text* title = nullptr;

@@ -18,10 +18,13 @@
 #include "game/battle/CameraFollow.h"
 #include "game/battle/HitFeedback.h"
 #include "game/flow/GameManager.h"
+#include "game/save/AbstractSavesDataObject.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "engine/ui/Image.h"
 #include "game/flow/WindowAnimations.h"
+#include "game/merge/Merger.h"
+#include "game/merge/UIButtons.h"
 #include "game/services/AnalyticsManager.h"
 
 namespace content {
@@ -91,6 +94,13 @@ bool MomentTour::StartBattle() {
     // The input locker takes every touch until the services open the game.
     if (!StepUntil([] { return AnalyticsManager::Instance && !AnalyticsManager::Instance->_lockUI; }, 600)) return false;
     Steps(2);
+    // An empty board (the second level's, when its lesson was skipped) gets two archers first.
+    for (int i = 0; i < 2 && Merger::Instance && Merger::Instance->GetUnitsCount() == 0; ++i)
+        if (auto* buttons = engine::Runtime::FindObjectOfType<UIButtons>()) {
+            buttons->BuyUnit();
+            buttons->BuyUnit();
+            Steps(30);
+        }
     // The merge panel's start button, or "tap to start" where there is none.
     engine::Vector2 start = ScreenAt(0.5f, 0.5f);
     for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())
@@ -176,6 +186,14 @@ bool MomentTour::Reach(Moment m) {
     switch (m) {
         case Moment::Merge:
             ok = StepUntil(LevelUp, 2000);
+            // The tour is of the game past its tutorials: the first level with its merge phase.
+            if (AbstractSavesDataObject* saves = GameManager::GameData ? GameManager::GameData->main.saves : nullptr;
+                ok && !saves->GetPref(Prefs::TutorEnd).AsBool()) {
+                saves->SetPref(Prefs::TutorEnd, PrefValue(true));
+                GameManager::Restart();
+                step();
+                ok = StepUntil(LevelUp, 2000);
+            }
             if (ok) Steps(90);
             break;
         case Moment::Aiming:

@@ -42,7 +42,8 @@ void BuildRateUsWindow() {
     engine::GameObject& canvas = engine::UI::CreateCanvas("RateUsCanvas", 40);
     // Held inactive while it is wired, so the window's creation step sees its parts.
     canvas.SetActive(false);
-    engine::Image& blocker = engine::UI::CreateImage("RateUsBlocker", canvas.transform(), "", Color{0, 0, 0, 0});
+    engine::Image& blocker =
+        engine::UI::CreateImage("RateUsBlocker", canvas.transform(), "", Color{0, 0, 0, 0});
     blocker.rectTransform().Stretch();
     blocker.gameObject().SetActive(false);
 
@@ -56,8 +57,10 @@ void BuildRateUsWindow() {
     row.GetComponent<engine::RectTransform>()->SetAnchor({0.5f, 0.53f});
     row.GetComponent<engine::RectTransform>()->sizeDelta = {900, 170};
     for (int i = 0; i < 5; ++i) {
-        engine::Button& star = engine::UI::CreateButton("Star" + std::to_string(i + 1), row.transform(), "", kUnchosen, "star");
-        star.GetComponent<engine::RectTransform>()->SetAnchor({0.5f, 0.5f}, {(static_cast<float>(i) - 2) * 172.0f, 0});
+        engine::Button& star =
+            engine::UI::CreateButton("Star" + std::to_string(i + 1), row.transform(), "", kUnchosen, "star");
+        star.GetComponent<engine::RectTransform>()->SetAnchor({0.5f, 0.5f},
+                                                              {(static_cast<float>(i) - 2) * 172.0f, 0});
         star.GetComponent<engine::RectTransform>()->sizeDelta = {160, 160};
         star.onClick.Add(engine::Listener<>([r, i] {
             if (r) r->StarWasPressed(i + 1);

@@ -189,6 +189,21 @@ void Slash(Painter& g, Vector2 p) {
     g.Fill(Segment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.16f), Color{0.2f, 0.2f, 0.25f, 1});
     g.Fill(Segment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.1f), Color{0.95f, 0.3f, 0.28f, 1});
 }
+// A pointing hand, fingertip at (-0.18, 0.93): the tutorials' "press here".
+void Hand(Painter& g, Vector2 p) {
+    auto shape = [&](float grow) {
+        float d = Segment(p, {-0.18f, 0.02f}, {-0.18f, 0.78f}, 0.15f + grow);
+        d = std::min(d, Box(p, {0.06f, -0.34f}, {0.4f, 0.36f}, 0.22f) - grow);
+        d = std::min(d, Segment(p, {0.1f, -0.04f}, {0.1f, 0.2f}, 0.13f + grow));
+        d = std::min(d, Segment(p, {0.33f, -0.08f}, {0.33f, 0.12f}, 0.12f + grow));
+        d = std::min(d, Segment(p, {-0.36f, -0.3f}, {-0.6f, 0.02f}, 0.12f + grow));
+        return d;
+    };
+    g.Fill(shape(0.08f), Color{0.16f, 0.12f, 0.22f, 1});
+    g.Fill(shape(0), kWhite);
+    g.Fill(Box(p, {0.06f, -0.82f}, {0.34f, 0.12f}, 0.05f), Color{0.3f, 0.62f, 1.0f, 1});
+    g.Fill(Circle(p, {-0.18f, 0.74f}, 0.06f), Color{1, 0.78f, 0.72f, 1});
+}
 // An icon switched off: crossed out, with a gap cut around the bar so it reads at any size.
 Shade CrossedOut(void (*icon)(Painter&, Vector2)) {
     return [icon](Painter& g, Vector2 p) {
@@ -258,6 +273,7 @@ std::vector<Entry>& Table() {
         icon("slash", Slash, false);
         icon("sound_off", CrossedOut(Sound), true);
         icon("vibration_off", CrossedOut(Vibration), true);
+        icon("hand", Hand, false);
         int column = 0;
         auto shape = [&](const char* name, Shade s, int w, int h, Vector4 border) {
             Sprite sp;

@@ -14,7 +14,7 @@ namespace engine {
 //
 // Sprites by name: "coin", "key", "arrow", "bomb", "gear", "sound", "vibration", "close",
 // "play", "ad", "check", "lock", "star", "chest", "slash" (a diagonal bar to cross an icon
-// out), "sound_off", "vibration_off", and the sliceable shapes "panel" (rounded), "button" (rounded with a darker lower lip),
+// out), "sound_off", "vibration_off", "hand" (a pointing hand, fingertip at 0.41, 0.965 of the icon), and the sliceable shapes "panel" (rounded), "button" (rounded with a darker lower lip),
 // "pill" (fully rounded ends), "shadow" (soft rounded blur), "circle", "glow" (soft radial),
 // "white". Layout is fixed, so names and sizes are known headless; pixels are painted only
 // when a renderer asks for them.

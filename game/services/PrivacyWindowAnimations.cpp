@@ -3,8 +3,8 @@
 #include "engine/core/AssetReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/ui/Image.h"
 #include "engine/platform/OpenAddress.h"
+#include "engine/ui/Image.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -36,7 +36,8 @@ void PrivacyWindowAnimations::OnOffLocker() {
 engine::Coroutine PrivacyWindowAnimations::EndDragNextFrame() {
     co_await engine::NextFrame();
     LevelManager* level = GameManager::CurrentLevel.get();
-    if (auto* player = level ? dynamic_cast<Player_Bastion*>(level->Player()) : nullptr) player->cliked = false;
+    if (auto* player = level ? dynamic_cast<Player_Bastion*>(level->Player()) : nullptr)
+        player->cliked = false;
 }
 
 void PrivacyWindowAnimations::LoadSettings() {

@@ -9,8 +9,8 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/OpenAddress.h"
 #include "engine/tween/Tweens.h"
-#include "game/flow/WindowAnimations.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/WindowAnimations.h"
 #include "game/save/AbstractSavesDataObject.h"
 
 namespace {

@@ -34,7 +34,7 @@ public:
     engine::Color defaultStarColor{0.4f, 0.4f, 0.45f, 1};  // taken from the first star at creation
     std::function<void()> onCloseAction;
 
-    // Store links and the policy page; settings read from assets.
+    // Store links; settings read from assets.
     static inline std::string androidStoreLink = "market://details?id=quillfen";
     static inline std::string iosStoreLink;
     // Reports a rating with its stars; the analytics events connect here.

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
@@ -95,9 +96,10 @@ TEST(BattleLevel, APlayerWhoseVolleysFallShortLosesAndRestartsForHalfTheReward) 
     ASSERT_NE(GameManager::CurrentLevel, nullptr);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
     EXPECT_EQ(Pref(game, Prefs::Level), 0);
-    EXPECT_EQ(Pref(game, Prefs::Points), 50);
-    EXPECT_EQ(settled->reward, 50);
-    EXPECT_EQ(settled->coins, 50);
+    const int half = static_cast<int>(GameManager::CurrentLevel->rewardCoins) / 2;
+    EXPECT_EQ(Pref(game, Prefs::Points), half);
+    EXPECT_EQ(settled->reward, half);
+    EXPECT_EQ(settled->coins, half);
 }
 
 TEST(BattleLevel, ABombKnocksTheOuterLayerOffTheBuildingAndItsArchersFall) {
@@ -226,7 +228,8 @@ TEST(BattleLevel, OnceTheGameIsCompletedEnemiesComeTougherButMissMore) {
     game.Saves().SetPref(Prefs::GameCompleted, PrefValue(true));
     LevelManager* level = game.StartAt(0);
     ASSERT_NE(level, nullptr);
-    EXPECT_FLOAT_EQ(level->rewardCoins, 150);  // 100 and the after-game bonus of 50
+    const float base = engine::Templates::Find("Level1")->data.value("rewardCoins", 0.0f);
+    EXPECT_FLOAT_EQ(level->rewardCoins, base + 50);  // the level's own and the after-game bonus of 50
     auto* enemy = dynamic_cast<Enemy_Bastion*>(level->Enemy());
     ASSERT_NE(enemy, nullptr);
     const EnemyOptions before = enemy->options;

@@ -15,7 +15,9 @@ using Bot = content::BattleBot;
 // the bot taps chests through the chest camera and leaves by a button, as a player would.
 TEST(ChestScreenPlay, ThreeKeysAfterAWinOpenTheChestsThenTheNextLevel) {
     RealGame game(7);
-    ASSERT_NE(game.WaitForLevel(), nullptr);
+    LevelManager* first = game.WaitForLevel();
+    ASSERT_NE(first, nullptr);
+    const int reward = first->RewardCoins();
     game.Saves().SetPref(Prefs::KeysCount, int32_t{3});
     Bot bot(7, SharpSkill());
     const auto report = game.Play(bot);
@@ -35,10 +37,10 @@ TEST(ChestScreenPlay, ThreeKeysAfterAWinOpenTheChestsThenTheNextLevel) {
     EXPECT_EQ(chests->adKeys, 2);
     EXPECT_EQ(chests->opened, 5);
     EXPECT_EQ(game.Saves().GetPref(Prefs::KeysCount).AsInt(), 0);
-    // Each coin chest pays 1 to 2 times the level's reward of 100; a skin chest pays none.
+    // Each coin chest pays 1 to 2 times the level's reward; a skin chest pays none.
     const int coinChests = chests->opened - (chests->skin >= 0 ? 1 : 0);
-    EXPECT_GE(chests->coins, 100 * coinChests);
-    EXPECT_LE(chests->coins, 200 * coinChests);
+    EXPECT_GE(chests->coins, reward * coinChests);
+    EXPECT_LE(chests->coins, 2 * reward * coinChests);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level2");
 }
 

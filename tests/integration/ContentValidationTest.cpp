@@ -66,7 +66,10 @@ TEST(ShippedContent, EveryLevelOfTheGameLoadsWithoutAWarningOrAnError) {
         EXPECT_EQ(level->gameObject().name, "Level" + std::to_string(i + 1));
         game.Step(2);
         EXPECT_FALSE(level->Player()->GetMans() == nullptr);
-        EXPECT_GT(level->Player()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 0u);
+        // The second level's board starts empty: its merge tutorial has the player buy the crew.
+        if (i != 1) {
+            EXPECT_GT(level->Player()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 0u);
+        }
         EXPECT_GT(level->Enemy()->gameObject().GetComponentsInChildren<ArrowmanData>().size(), 0u);
     }
     // Information lines (the services starting up) are part of a healthy start.

@@ -40,7 +40,8 @@ protected:
     // The shown, pressable button of that name, else null.
     static engine::Button* Shown(const std::string& name) {
         for (engine::Button* b : engine::Runtime::FindObjectsOfType<engine::Button>())
-            if (b->gameObject().name == name && b->gameObject().activeInHierarchy() && b->interactable) return b;
+            if (b->gameObject().name == name && b->gameObject().activeInHierarchy() && b->interactable)
+                return b;
         return nullptr;
     }
     // A person's tap on the button's middle, then `after` frames.

@@ -70,7 +70,7 @@ Landing Volley(RealGame& game, Vector2 start, Vector2 pull) {
 }  // namespace
 
 TEST(ReadmeAim, AFullPullDownAndAwayFromTheEnemyLandsOnTheEnemysSideAndHits) {
-    RealGame game(5);
+    RealGame game(5, true);  // past the tutorials: the first level starts on Fight!
     LevelManager* level = game.WaitForLevel();
     ASSERT_NE(level, nullptr);
     const Vector2 middle(static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f);

@@ -24,7 +24,7 @@ void Tap(RealGame& game, engine::Vector2 at) {
 }
 
 TEST(TapToPlayHint, ShowsWhileTheLevelWaitsAndGoesWithTheTapOnTheGame) {
-    RealGame game(3);
+    RealGame game(3, true);  // past the tutorials: the first level has its merge buttons
     ASSERT_TRUE(game.WaitForLevel());
     GameManager::GameData->main.startByTap = true;
     GameManager::Restart();

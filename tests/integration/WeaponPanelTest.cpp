@@ -75,8 +75,12 @@ TEST(WeaponPanel, EachWinAdvancesTheBarAndTheNextLevelStartsFromThere) {
         const std::string tutorial = saves.GetPref(Prefs::TutorialLevelName).AsString();
         if (t < 2) {
             EXPECT_TRUE(tutorial.empty() || tutorial == "NULL") << tutorial;
-        } else {
+        } else if (t == 2) {
             EXPECT_EQ(tutorial, "BombTutorial") << "the win that opens the bomb chooses its tutorial";
+        } else {
+            // The level after it was that tutorial; winning it put it behind the player.
+            EXPECT_EQ(tutorial, "");
+            EXPECT_EQ(saves.GetPref(Prefs::EndedTutorial).AsString(), "{\"list\":[\"BombTutorial\"]}");
         }
     }
 }

@@ -131,7 +131,7 @@ TEST_F(BannerPictureTest, AimReadoutShowsLowOnTheScreenOnlyWhileDragging) {
 class BannerTapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game = std::make_unique<RealGame>(1);
+        game = std::make_unique<RealGame>(1, true);
         ASSERT_TRUE(game->WaitForLevel());
         ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
         // The windows take taps once the services have opened the game.
@@ -169,6 +169,7 @@ TEST_F(BannerTapTest, StartButtonStartsTheBattleAndItsTapIsNoShot) {
 TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
     PressStart();
     const int points = Pref(Prefs::Points);
+    const int reward = GameManager::CurrentLevel->RewardCoins();
     UIManager& ui = *UIManager::Instance;
     ui.winUI->GetComponent<UIRouletteChance>()->chance = 1;
     ControlledRandom::randoms.clear();
@@ -181,7 +182,7 @@ TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
     ASSERT_TRUE(StepUntil([&] { return roulette->noThanksBtn->activeInHierarchy(); }, 150));
     Runtime::StepFrames(40);  // grown in
     Tap(Centre(*roulette->noThanksBtn));
-    EXPECT_EQ(Pref(Prefs::Points), points + 100) << "the plain reward";
+    EXPECT_EQ(Pref(Prefs::Points), points + reward) << "the plain reward";
     EXPECT_EQ(Pref(Prefs::Level), 1);
     ASSERT_TRUE(ui.nextBtn->gameObject().activeInHierarchy());
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
@@ -199,7 +200,7 @@ TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
     ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
     EXPECT_EQ(Pref(Prefs::Level), 1);
     EXPECT_EQ(Pref(Prefs::CompletedLevels), 2);
-    EXPECT_EQ(Pref(Prefs::Points), points + 100);
+    EXPECT_EQ(Pref(Prefs::Points), points + reward);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level2");
     Runtime::Step();
     EXPECT_EQ(Label("LevelText")->text, "Level 2");
@@ -209,6 +210,7 @@ TEST_F(BannerTapTest, TapsOnTheWinWindowsButtonsGoToTheNextLevelOnce) {
 TEST_F(BannerTapTest, TheLoseWindowsRestartButtonRestartsWithHalfTheReward) {
     PressStart();
     const int points = Pref(Prefs::Points);
+    const int half = static_cast<int>(GameManager::CurrentLevel->rewardCoins) / 2;
     UIManager::Instance->Loose();
     Runtime::StepFrames(30);
     TapMiddle();  // beside the buttons: nothing
@@ -217,7 +219,7 @@ TEST_F(BannerTapTest, TheLoseWindowsRestartButtonRestartsWithHalfTheReward) {
     ASSERT_TRUE(StepUntil(battle_render::LevelUp, 60));
     EXPECT_EQ(Pref(Prefs::Level), 0);
     EXPECT_EQ(Pref(Prefs::CompletedLevels), 1);
-    EXPECT_EQ(Pref(Prefs::Points), points + 50);
+    EXPECT_EQ(Pref(Prefs::Points), points + half);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level1");
     EXPECT_EQ(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Merge);
 }

@@ -78,7 +78,7 @@ protected:
 
     // The real game at the level of the given list index, its canvas up; taps are a person's.
     void StartGame(unsigned seed, int levelIndex = 0) {
-        game = std::make_unique<RealGame>(seed);
+        game = std::make_unique<RealGame>(seed, true);
         ASSERT_TRUE(levelIndex == 0 ? game->WaitForLevel() : game->StartAt(levelIndex)) << "no level came up";
         ASSERT_TRUE(battle_render::StepUntil(battle_render::LevelUp, 60)) << "no canvas came up";
     }

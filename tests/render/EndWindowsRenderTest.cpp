@@ -68,7 +68,8 @@ TEST_F(EndWindowsRenderTest, WinWindowShowsTheRouletteAndTheRewardItMultiplies) 
 
     Text* reward = TextNamed(*ui.winUI, "Reward");
     ASSERT_NE(reward, nullptr);
-    EXPECT_EQ(reward->text, "100 <sprite=15>");
+    const int coins = GameManager::CurrentLevel->RewardCoins();
+    EXPECT_EQ(reward->text, std::to_string(coins) + " <sprite=15>");
     const engine::Rect r = reward->screenInkRect();
     ASSERT_GT(r.width, 20.0f);
     EXPECT_GT(Count(pic, r, Dark), r.width * r.height * 0.08f) << "the digits";
@@ -78,7 +79,7 @@ TEST_F(EndWindowsRenderTest, WinWindowShowsTheRouletteAndTheRewardItMultiplies) 
     ASSERT_NE(logic, nullptr);
     Text* amount = logic->buttonText.get();
     const engine::Rect a = amount->screenInkRect();
-    EXPECT_EQ(amount->text, std::to_string(UIRouletteLogic::MultipliedReward(100, logic->currentSectorType())) +
+    EXPECT_EQ(amount->text, std::to_string(UIRouletteLogic::MultipliedReward(coins, logic->currentSectorType())) +
                                 " <sprite=15>");
     EXPECT_GT(Count(pic, a, Light), a.width * a.height * 0.08f) << "the white amount on the green button";
     EXPECT_TRUE(Showing(logic->noThanksBtn));
@@ -97,7 +98,7 @@ TEST_F(EndWindowsRenderTest, LoseWindowShowsHalfTheRewardOverTheRestartButton) {
 
     Text* coins = ui.coinsAdd->GetComponentInChildren<Text>();
     ASSERT_NE(coins, nullptr);
-    EXPECT_EQ(coins->text, "+50<sprite=15>");
+    EXPECT_EQ(coins->text, "+" + std::to_string(static_cast<int>(GameManager::CurrentLevel->rewardCoins) / 2) + "<sprite=15>");
     const engine::Rect r = coins->screenInkRect();
     ASSERT_GT(r.width, 20.0f);
     EXPECT_GT(Count(pic, r, Gold), r.width * r.height * 0.15f) << "gold digits and coin";

@@ -53,12 +53,12 @@ protected:
     void SetUp() override {
         BattleRenderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // The second level of a player past the merge lesson, so every drop counts.
+        // The first level's crew for a player past the merge lesson, so every drop counts.
         game = std::make_unique<RealGame>(1);
         ASSERT_TRUE(game->WaitForLevel());
         game->Saves().SetPref(Prefs::CompletedLevels, PrefValue(2));
         game->Saves().SetPref(Prefs::TutorEnd, PrefValue(true));
-        ASSERT_TRUE(game->StartAt(1));
+        ASSERT_TRUE(game->StartAt(0));
         ASSERT_TRUE(battle_render::StepUntil(battle_render::LevelUp, 60));
         Runtime::StepFrames(60);  // the merge view glides into place
         ASSERT_TRUE(Merger::Instance);

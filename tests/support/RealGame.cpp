@@ -29,9 +29,10 @@ void Clean() {
 }
 }  // namespace
 
-RealGame::RealGame(unsigned seed) {
+RealGame::RealGame(unsigned seed, bool tutorialsDone) {
     Clean();
     engine::DataFolder::SetOverride(dataDir.path);
+    if (tutorialsDone) engine::PlayerPrefs::SetInt("TutorEnd", 1);
     engine::Random::InitState(seed);
     // A fresh ad network per game, as a new run of the program has: one that already started
     // would not report its start again, and the services would keep the game locked.
@@ -57,6 +58,7 @@ LevelManager* RealGame::WaitForLevel(int maxFrames) {
 LevelManager* RealGame::StartAt(int index) {
     if (!WaitForLevel()) return nullptr;
     Saves().SetPref(Prefs::Level, PrefValue(index));
+    Saves().SetPref(Prefs::TutorEnd, PrefValue(true));
     GameManager::Restart();
     Step();  // the reload happens at the end of this frame
     return WaitForLevel();

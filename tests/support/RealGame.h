@@ -12,14 +12,17 @@ class LevelManager;
 // a real preference store in a temporary data folder. Time is stepped in 1/60 s frames.
 class RealGame final {
 public:
-    explicit RealGame(unsigned seed);
+    // `tutorialsDone`: the store says the merge and shoot tutorials were finished, so the first
+    // level has its merge phase; otherwise the game meets a newcomer.
+    explicit RealGame(unsigned seed, bool tutorialsDone = false);
     ~RealGame();
     RealGame(const RealGame&) = delete;
     RealGame& operator=(const RealGame&) = delete;
 
     // Steps until the game scene holds a level (not yet started); null if it never does.
     LevelManager* WaitForLevel(int maxFrames = 2000);
-    // Reloads the game scene at level index `index` of the level list and waits for it.
+    // Reloads the game scene at level index `index` of the level list and waits for it, with the
+    // merge and shoot tutorials done; a fresh game without it meets them as a newcomer.
     LevelManager* StartAt(int index);
     AbstractSavesDataObject& Saves();
     void Step(int frames = 1);
