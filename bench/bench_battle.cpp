@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kLargestLevel = 6;  // Level7: shields, a building, a balloon and a wave
+constexpr int kLargestLevel = 17;  // Level18: the most archers (13 with the wave), a building
 constexpr int kWarmFrames = 120;  // battle frames before counting: the first volley has flown
 constexpr int kBattles = 3;       // seeds 1..3
 

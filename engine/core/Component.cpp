@@ -12,7 +12,7 @@ Transform& Component::transform() const { return owner->transform(); }
 void Component::SetEnabled(bool value) {
     if (value == isEnabled) return;
     isEnabled = value;
-    if (owner) owner->transform().MarkSubtreeChanged();
+    if (owner) owner->transform().MarkStructureChanged();
     Runtime::OnEnabledChanged(*this);
 }
 

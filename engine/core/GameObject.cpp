@@ -29,14 +29,14 @@ void GameObject::SetActive(bool value) {
     if (value == isActiveSelf) return;
     const bool before = isActiveInHierarchy;
     isActiveSelf = value;
-    transformComponent->MarkSubtreeChanged();
+    transformComponent->MarkStructureChanged();
     UpdateActiveInHierarchy();
     if (before != isActiveInHierarchy) Runtime::OnActiveChanged(*this, isActiveInHierarchy);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
-    transformComponent->MarkSubtreeChanged();
+    transformComponent->MarkStructureChanged();
     Component& ref = *c;
     components.push_back(std::move(c));
     Runtime::OnComponentAdded(ref);

@@ -23,7 +23,7 @@ struct LifecycleAccess {
     static std::vector<std::unique_ptr<Component>>& components(GameObject& g) { return g.components; }
     static void Detach(Transform& t) {
         if (Transform* p = t.parentTransform) {
-            p->MarkSubtreeChanged();
+            p->MarkStructureChanged();
             std::erase(p->children, &t);
             t.parentTransform = nullptr;
             t.MarkDirty();
@@ -135,7 +135,7 @@ void ForEachInSubtree(GameObject& o, F&& f) {
 
 void MarkDestroy(GameObject& o) {
     if (o.IsDestroying()) return;
-    if (Transform* p = o.transform().parent()) p->MarkSubtreeChanged();
+    if (Transform* p = o.transform().parent()) p->MarkStructureChanged();
     ForEachInSubtree(o, [](GameObject& g) {
         LA::destroying(g) = true;
         for (const auto& c : g.Components()) LA::destroying(*c) = true;
@@ -329,8 +329,8 @@ void Runtime::Destroy(Component& component) {
     assert(dynamic_cast<Transform*>(&component) == nullptr && "a transform goes with its object");
     LA::destroying(component) = true;
     // Its object's parent too: a rigid body going gives its colliders to the body above.
-    component.transform().MarkSubtreeChanged();
-    if (Transform* p = component.transform().parent()) p->MarkSubtreeChanged();
+    component.transform().MarkStructureChanged();
+    if (Transform* p = component.transform().parent()) p->MarkStructureChanged();
     S().destroyComponents.push_back(&component);
 }
 

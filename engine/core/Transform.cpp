@@ -15,10 +15,17 @@ uint64_t changeClock = 1;
 
 void Transform::AdvanceChangeClock() { ++changeClock; }
 
-void Transform::MarkSubtreeChanged() {
+void Transform::MarkStructureChanged() {
     // Stops at the first one already stamped since the clock last moved: the rest above it are too.
     for (Transform* t = this; t && t->stamp != changeClock; t = t->parentTransform) {
         t->stamp = changeClock;
+        if (t->stampBoundary) return;
+    }
+}
+
+void Transform::MarkPosesChanged() {
+    for (Transform* t = this; t && t->posesStampValue != changeClock; t = t->parentTransform) {
+        t->posesStampValue = changeClock;
         if (t->stampBoundary) return;
     }
 }
@@ -28,12 +35,13 @@ void Transform::SetStampBoundary(bool value) {
     stampBoundary = value;
     // Above a former boundary nothing may be stamped yet: a fresh clock value walks all the way up.
     AdvanceChangeClock();
-    MarkSubtreeChanged();
+    MarkStructureChanged();
+    MarkPosesChanged();
 }
 
 void Transform::PoseChanged() {
     MarkDirty();
-    if (!stampBoundary && parentTransform) parentTransform->MarkSubtreeChanged();
+    if (!stampBoundary && parentTransform) parentTransform->MarkPosesChanged();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -95,13 +103,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const bool wasActive = gameObject().activeInHierarchy();
 
     if (parentTransform) {
-        parentTransform->MarkSubtreeChanged();
+        parentTransform->MarkStructureChanged();
         std::erase(parentTransform->children, this);
     }
     parentTransform = newParent;
     if (newParent) {
         newParent->children.push_back(this);
-        newParent->MarkSubtreeChanged();
+        newParent->MarkStructureChanged();
     }
     MarkDirty();
     MarkReparented();

@@ -61,13 +61,15 @@ public:
     uint32_t poseVersion() const { return version; }
     // Changes each time this transform or one above it gets a new parent.
     uint32_t hierarchyVersion() const { return hierarchy; }
-    // The change clock at the last change of this transform's subtree as seen from it: a child's
-    // local pose, a child coming or going, an active flag, a component added, enabled, disabled or
-    // destroyed, anywhere below. A cache that notes it calls AdvanceChangeClock() right after, so
-    // any later change gives another value.
-    uint64_t subtreeStamp() const { return stamp; }
+    // The change clock at the last change of this transform's subtree as seen from it: a child
+    // coming or going, an active flag, a component added, enabled, disabled or destroyed, here or
+    // anywhere below. A cache that notes it calls AdvanceChangeClock() right after, so any later
+    // change gives another value.
+    uint64_t structureStamp() const { return stamp; }
+    // Likewise for the local poses of everything below (not its own).
+    uint64_t posesStamp() const { return posesStampValue; }
     static void AdvanceChangeClock();
-    void MarkSubtreeChanged();
+    void MarkStructureChanged();
     // A boundary's subtree is watched on its own (a rigid body's): nothing at or below it, its own
     // pose included, is stamped above it. Coming, going or ceasing to be one still is.
     void SetStampBoundary(bool value);
@@ -78,6 +80,7 @@ private:
     friend class Runtime;
     void MarkDirty();
     void PoseChanged();  // after a local value changed
+    void MarkPosesChanged();
     void MarkReparented();
     void UpdateWorld() const;
 
@@ -100,6 +103,7 @@ private:
     // Invariant: a transform stamped with the current clock has only such transforms above it, up
     // to the nearest boundary.
     uint64_t stamp = 0;
+    uint64_t posesStampValue = 0;
     bool stampBoundary = false;
 };
 

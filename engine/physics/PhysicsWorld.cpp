@@ -597,7 +597,10 @@ void PhysicsWorld::CollectSolids(Transform& t, const Matrix4& local, const Quate
                                  std::vector<ChildKey>& key, std::vector<Collider*>& cols) {
     GameObject& o = t.gameObject();
     if (!root && (!o.activeSelf() || o.GetComponent<Rigidbody>())) return;
-    if (!root && !FinitePose(t)) return;  // logged by the collider's own refresh
+    if (!root && !FinitePose(t)) {
+        collectSkippedPose = true;  // once fixed, its colliders join: a pose to watch
+        return;                     // logged by the collider's own refresh
+    }
     // Walked in place: a GetComponents list would be garbage.
     for (const auto& comp : o.Components()) {
         if (comp->IsDestroying()) continue;
@@ -707,7 +710,9 @@ void PhysicsWorld::PlaceBodyFromTransform(BodyState& s, bool resetMotion) {
 // True when the colliders last collected for the body still stand as they were, so the walk
 // below it can be skipped: nothing came, went or moved under it, and their own fields still match.
 bool PhysicsWorld::SolidsUnchanged(BodyState& s, const Rigidbody& rb) {
-    if (!s.built || s.collectedStructure != structureEpoch || s.collectedStamp != rb.transform().subtreeStamp())
+    const Transform& t = rb.transform();
+    if (!s.built || s.collectedStructure != structureEpoch || s.collectedStamp != t.structureStamp() ||
+        (!s.collectedFlat && s.collectedPoses != t.posesStamp()))
         return false;
     if (rb.transform().lossyScale() != s.collectedScale) return false;
     for (size_t i = 0; i < s.colliders.size(); ++i) {
@@ -746,12 +751,17 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     if (!unchanged) {
         key.clear();
         cols.clear();
+        collectSkippedPose = false;
         s.collectedStructure = structureEpoch;
-        s.collectedStamp = rb.transform().subtreeStamp();
+        s.collectedStamp = rb.transform().structureStamp();
+        s.collectedPoses = rb.transform().posesStamp();
         s.collectedScale = rb.transform().lossyScale();
         Transform::AdvanceChangeClock();
         CollectSolids(rb.transform(), glm::scale(Matrix4(1), s.collectedScale), Quaternion(1, 0, 0, 0), true,
                       key, cols);
+        s.collectedFlat = !collectSkippedPose && std::all_of(cols.begin(), cols.end(), [&rb](const Collider* c) {
+            return &c->gameObject() == &rb.gameObject();
+        });
     }
     const bool kinematic = rb.isKinematic;
     const float mass = rb.mass > kMinMass ? rb.mass : kMinMass;

@@ -63,7 +63,9 @@ struct BodyState {
     bool warned = false;     // a bad mass or pose has been logged
     // What the colliders were collected under; while all of it holds, only their own fields can change.
     uint64_t collectedStructure = 0;
-    uint64_t collectedStamp = 0;  // the body's transform's subtree stamp
+    uint64_t collectedStamp = 0;  // the body's transform's structure stamp
+    uint64_t collectedPoses = 0;  // and its poses stamp, which matters only when not flat
+    bool collectedFlat = false;   // every collider sits on the body's own object
     Vector3 collectedScale{1};    // the body's lossy scale, part of every child's frame
     bool registered = false;      // in the world's list of bodies
     uint32_t placedVersion = 0;  // the transform's pose version when the body was last placed from it
@@ -198,6 +200,7 @@ private:
     uint64_t bodyEpoch = 1;
     uint64_t structureEpoch = 1;
     float stepDt = 0.02f;
+    bool collectSkippedPose = false;  // CollectSolids left out a subtree for its non-finite pose
 
     struct PendingContact {
         Handle<Collider> a, b;

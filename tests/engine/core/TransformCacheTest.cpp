@@ -99,37 +99,40 @@ TEST_F(TransformCacheTest, PoseVersionMovesWithEveryChangeAboveAndNotOnSameValue
 }
 
 // A cache of a subtree notes its stamp and advances the clock; each kind of change below must show.
-TEST_F(TransformCacheTest, SubtreeStampShowsChangesBelowAndStopsAtABoundary) {
+TEST_F(TransformCacheTest, SubtreeStampsShowChangesBelowAndStopAtABoundary) {
     using Edit = std::function<void()>;
-    struct Change { const char* what; Edit prepare; Edit apply; bool seenAtRoot; };
+    enum Seen { None = 0, Structure = 1, Poses = 2, Both = 3 };
+    struct Change { const char* what; Edit prepare; Edit apply; Seen seenAtRoot; };
     const Edit nothing = [] {};
     const Change changes[] = {
-        {"a grandchild moved", nothing, [this] { Leaf().SetLocalPosition({3, 0, 0}); }, true},
-        {"a child turned off", nothing, [this] { mid->SetActive(false); }, true},
-        {"a child left", nothing, [this] { Mid().SetParent(nullptr); }, true},
-        {"a child came", nothing, [this] { Other().SetParent(&Root()); }, true},
-        {"a component added below", nothing, [this] { leaf->AddComponent<Component>(); }, true},
+        {"a grandchild moved", nothing, [this] { Leaf().SetLocalPosition({3, 0, 0}); }, Poses},
+        {"a child turned off", nothing, [this] { mid->SetActive(false); }, Structure},
+        {"a child left", nothing, [this] { Mid().SetParent(nullptr); }, Structure},
+        {"a child came", nothing, [this] { Other().SetParent(&Root()); }, Both},
+        {"a component added below", nothing, [this] { leaf->AddComponent<Component>(); }, Structure},
         {"a component disabled below", [this] { leaf->AddComponent<Component>(); },
-         [this] { leaf->Components().back()->SetEnabled(false); }, true},
+         [this] { leaf->Components().back()->SetEnabled(false); }, Structure},
         {"a component destroyed below", [this] { leaf->AddComponent<Component>(); },
-         [this] { Runtime::Destroy(*leaf->Components().back()); }, true},
-        {"the root itself moved", nothing, [this] { Root().SetLocalPosition({0, 9, 0}); }, false},
+         [this] { Runtime::Destroy(*leaf->Components().back()); }, Structure},
+        {"the root itself moved", nothing, [this] { Root().SetLocalPosition({0, 9, 0}); }, None},
         {"below a boundary, its own pose too", [this] { Mid().SetStampBoundary(true); },
          [this] {
              Leaf().SetLocalPosition({4, 0, 0});
              Mid().SetLocalPosition({0, 0, 1});
+             leaf->SetActive(false);
          },
-         false},
+         None},
         {"a boundary ceasing to be one", [this] { Mid().SetStampBoundary(true); },
-         [this] { Mid().SetStampBoundary(false); }, true},
+         [this] { Mid().SetStampBoundary(false); }, Both},
     };
     for (const Change& c : changes) {
         SetUp();
         c.prepare();
-        const uint64_t noted = Root().subtreeStamp();
+        const uint64_t structure = Root().structureStamp(), poses = Root().posesStamp();
         Transform::AdvanceChangeClock();
         c.apply();
-        EXPECT_EQ(Root().subtreeStamp() != noted, c.seenAtRoot) << c.what;
+        EXPECT_EQ(Root().structureStamp() != structure, (c.seenAtRoot & Structure) != 0) << c.what;
+        EXPECT_EQ(Root().posesStamp() != poses, (c.seenAtRoot & Poses) != 0) << c.what;
     }
 }
 

@@ -111,6 +111,30 @@ TEST_F(SyncCacheTest, BodyShapeFollowsChangesBelowIt) {
     }
 }
 
+// A body with its colliders on its own object ignores its children's poses until one of them
+// gets a collider; that one then sits where its parent has turned it to meanwhile.
+TEST_F(SyncCacheTest, AColliderAddedUnderASpinningChildSitsWhereItWasTurnedTo) {
+    GameObject& carrier = Runtime::CreateObject("carrier");
+    auto& body = carrier.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    carrier.AddComponent<SphereCollider>().radius = 0.5f;
+    GameObject& spinner = Runtime::CreateObject("spinner", &carrier.transform());
+    GameObject& blade = Runtime::CreateObject("blade", &spinner.transform());
+    blade.transform().SetLocalPosition({0, 0, 3});
+    Steps(1);
+    for (int i = 1; i <= 6; ++i) {
+        spinner.transform().SetLocalEulerAngles({0, 30.0f * static_cast<float>(i), 0});
+        Steps(1);
+    }
+    blade.AddComponent<BoxCollider>();
+    Steps(1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 10, 3), Vector3(0, -1, 0), hit, 20)) << "turned away";
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, -3), Vector3(0, -1, 0), hit, 20)) << "turned half round";
+    EXPECT_EQ(hit.collider->gameObject().name, "blade");
+    EXPECT_EQ(hit.rigidbody, &body);
+}
+
 // A child body's colliders are its own; once its body goes, they are part of the body above.
 TEST_F(SyncCacheTest, CollidersOfARemovedChildBodyJoinTheBodyAbove) {
     GameObject& carrier = Runtime::CreateObject("carrier");
