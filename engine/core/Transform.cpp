@@ -143,7 +143,7 @@ void Transform::SetAsLastSibling() {
     auto& v = parentTransform->children;
     std::erase(v, this);
     v.push_back(this);
-    parentTransform->MarkSubtreeChanged();
+    parentTransform->MarkStructureChanged();
 }
 
 Transform& Transform::root() {
