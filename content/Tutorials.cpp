@@ -278,7 +278,7 @@ void BuildTutorials(engine::Transform& canvas, Initer& initer) {
     fader.rectTransform().Stretch();
     fader.raycastTarget = false;
     // Drawn after the dimmer, the battle buttons stay bright above it.
-    if (battleButtons) battleButtons->SetParent(&canvas, false);
+    if (battleButtons) battleButtons->SetAsLastSibling();
     engine::GameObject& bombHint = Hint("BombHint", canvas);
     AddHand(bombHint, -60, false, At({0.85f, 0.43f}));
     Caption(bombHint.transform(), "tutor_bomb", {0.5f, 0.55f});

@@ -138,6 +138,14 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parentTransform) return;
+    auto& v = parentTransform->children;
+    std::erase(v, this);
+    v.push_back(this);
+    parentTransform->MarkStructureChanged();
+}
+
 Transform& Transform::root() {
     Transform* t = this;
     while (t->parentTransform) t = t->parentTransform;

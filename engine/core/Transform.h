@@ -29,6 +29,7 @@ public:
     const std::vector<Transform*>& Children() const { return children; }
     Transform* Find(const std::string& childName) const;  // direct child by name
     int GetSiblingIndex() const;
+    void SetAsLastSibling();  // last among its parent's children: a canvas draws it over them
     Transform& root();
     bool IsChildOf(const Transform& other) const;  // true for itself too
 

@@ -24,11 +24,15 @@ void ClearGodMode() {
 
 }  // namespace
 
-void BombTutorialAdd::Start() {
+void BombTutorialAdd::Start() { StartCoroutine(SetUp()); }
+
+// A frame on: the game manager's start empties the bomb charge after the level's own start.
+engine::Coroutine BombTutorialAdd::SetUp() {
+    co_await engine::NextFrame();
     if (BombAdder::Instance) BombAdder::Instance->time = 1;
     BombAdder::BombsCount += 1;
     LevelManager* level = GameManager::CurrentLevel.get();
-    if (!level) return;
+    if (!level) co_return;
     level->OnChangeTurn.Add(engine::Listener<>([] {
         if (BombAdder::BombsCount == 0 && BombAdder::Instance) BombAdder::Instance->AddBullet();
     }));
@@ -36,7 +40,7 @@ void BombTutorialAdd::Start() {
         // Nothing to knock down would leave the level unwinnable.
         engine::Log::Warning("BombTutorialAdd: the level has no building; the enemy archers lose god mode at the first turn change");
         level->OnChangeTurn.Add(engine::Listener<>(ClearGodMode));
-        return;
+        co_return;
     }
     engine::Handle<LevelManager> lvl = level;
     build->OnDestroyLayer.Add(engine::Listener<>([lvl] {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
 class Destroyable;
@@ -11,4 +12,7 @@ public:
     engine::Handle<Destroyable> build;  // the level's building
 
     void Start() override;
+
+private:
+    engine::Coroutine SetUp();
 };
