@@ -25,11 +25,13 @@ struct Listener {
     using Key = std::array<unsigned char, 24>;
     Key key{};
     std::function<void(Args...)> fn;
-    // Set by Bind for engine Objects. Held as a handle holds it: a weak one would cost two atomic
-    // operations at every run of every listener.
-    std::shared_ptr<Lifeline> owner;
-    bool owned = false;  // false: always alive
-    bool alive() const { return !owned || (owner && owner->target); }
+    std::weak_ptr<Lifeline> owner;  // set by Bind for engine Objects
+    bool owned = false;              // false: always alive
+    bool alive() const {
+        if (!owned) return true;
+        const auto p = owner.lock();
+        return p && p->target;
+    }
 
     Listener() = default;
     // A plain function listener gets a fresh key of its own.
