@@ -1,5 +1,6 @@
 #include "game/merge/UIButtons.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BombAdder.h"
@@ -54,10 +55,15 @@ void UIButtons::BuyUnit() {
 }
 
 void UIButtons::StartGame() {
-    if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
     LevelManager* level = GameManager::CurrentLevel.get();
-    if (level && level->player)
-        if (Merger* board = level->player->GetComponent<Merger>()) board->SetEnabled(false);
+    Merger* board = level && level->player ? level->player->GetComponent<Merger>() : nullptr;
+    // An empty crew could neither shoot nor fall, so the battle would never end.
+    if (board && board->GetUnitsCount() == 0 && !board->selectedUnit) {
+        engine::Log::Warning("Fight: no archer on the board; buy one first");
+        return;
+    }
+    if (CameraFollow::Instance) CameraFollow::Instance->SetMode(CameraMode::Player);
+    if (board) board->SetEnabled(false);
     if (!level) return;
     level->InitMans();
     StartCoroutine(StageAfterFrame());

@@ -306,7 +306,8 @@ TEST_P(LessonsByLevel, ActOnlyOnTheirOwnLevelsForANewcomer) {
     RealGame game(3);
     ASSERT_TRUE(game.WaitForLevel());
     game.Saves().SetPref(Prefs::TutorEnd, PrefValue(c.tutorEnd));
-    LevelManager* level = Reload(game, 1, c.number);
+    // Each number on its own level file: the first level's lesson needs the first level's crew.
+    LevelManager* level = Reload(game, c.number - 1, c.number);
     ASSERT_NE(level, nullptr);
     game.Step(60);
     EXPECT_EQ(level->gameStage == LevelManager::GameStage::Game, c.startsItself);

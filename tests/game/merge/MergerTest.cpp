@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -235,6 +236,17 @@ TEST_F(MergerTest, TheStartButtonSwitchesTheBoardOffAndTheCrewFightsFromItsCells
     Step(2);
     EXPECT_EQ(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Game);
     EXPECT_EQ(GameManager::CurrentLevel->player->GetMans()->arrowmans.size(), 2u);
+}
+
+TEST_F(MergerTest, AnEmptyBoardDoesNotStartABattleItCouldNeverEnd) {
+    Load({});
+    engine::LogCapture log;
+    auto& buttons = engine::Runtime::CreateObject("Panel").AddComponent<UIButtons>();
+    buttons.StartGame();
+    Step(2);
+    EXPECT_TRUE(Board().enabled());
+    EXPECT_NE(GameManager::CurrentLevel->gameStage, LevelManager::GameStage::Game);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Fight: no archer on the board; buy one first"));
 }
 
 }  // namespace
