@@ -130,6 +130,8 @@ void Caption(engine::Transform& parent, const std::string& key, Vector2 anchor) 
     t.rectTransform().anchorMin = t.rectTransform().anchorMax = anchor;
     t.rectTransform().sizeDelta = {960, 110};
     t.enableWordWrapping = false;
+    t.enableAutoSizing = true;  // longer languages shrink to the pill
+    t.fontSizeMin = 34;
     t.outlineWidth = 0.09f;
     t.outlineColor = kInk;
     t.raycastTarget = false;
