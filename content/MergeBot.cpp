@@ -68,6 +68,25 @@ Vector3 CellTop(const Merger& board, engine::Vector2Int cell) {
     return holder ? holder->TransformPoint(local) : local;
 }
 
+// Where a finger lets go to drop on `unit`: the first of a few points on it, middle first, where
+// the board sees that archer under the pointer and not one standing in front of it.
+bool DropPoint(const Merger& board, const ArrowmanData& unit, Vector2& out) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    const Vector3 body = BodyOf(unit);
+    const Vector3 up = body - unit.transform().position();
+    for (const float f : {0.0f, 0.5f, 0.8f, -0.5f}) {
+        Vector2 at;
+        if (!Screen(body + up * f, at)) continue;
+        float distance = 0;
+        if (board.ArcherUnder(cam->ScreenPointToRay(Vector3(at.x, at.y, 0)), distance) == &unit) {
+            out = at;
+            return true;
+        }
+    }
+    return Screen(CellTop(board, unit.pos), out);
+}
+
 int CrewPower(Merger& board) {
     int power = 0;
     for (const auto& h : board.unitPoses)
@@ -221,8 +240,9 @@ void MergeBot::DriveDrag() {
             dragFrame = 0;
             break;
         case Drag::Carry: {
-            const engine::Vector2Int cell = onto ? onto->pos : (from ? from->pos : engine::Vector2Int(0, 0));
-            if (!board || !Screen(CellTop(*board, cell), at)) {
+            const bool aimed = board && (onto ? DropPoint(*board, *onto, at)
+                                              : Screen(CellTop(*board, from ? from->pos : engine::Vector2Int(0, 0)), at));
+            if (!aimed) {
                 drag = Drag::Settle;
                 break;
             }

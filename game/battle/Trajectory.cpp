@@ -9,9 +9,22 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UITree.h"
 
+void Trajectory::Awake() { RegisterUpdate(); }
+
 void Trajectory::StartObject() {
     PrepareDots();
     Hide();
+}
+
+// Shown dots stay put while the camera travels (the volley, the turn change): check them
+// against the HUD again whenever the view changed, so none ends up over a panel.
+void Trajectory::UpdateObject() {
+    if (!dotsParent || !dotsParent->activeInHierarchy()) return;
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::Matrix4 view = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    if (view == seenFrom) return;
+    HideDotsUnderUI();
 }
 
 void Trajectory::PrepareDots() {
@@ -57,6 +70,7 @@ void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector
 void Trajectory::HideDotsUnderUI() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
+    seenFrom = cam->projectionMatrix() * cam->worldToCameraMatrix();
     // Each dot's circle on the screen, once: the camera's matrices are rebuilt on every projection.
     const engine::Vector3 up = cam->transform().up();
     dotsOnScreen.clear();

@@ -88,6 +88,8 @@ public:
     engine::Vector3 GetPos() const;
     engine::Vector2Int GetRoundedPos() const;
     ArrowmanData* GetUnitOver() const;
+    // The archer, other than the dragged one, whose body the ray meets first, and how far along.
+    ArrowmanData* ArcherUnder(const engine::Ray& ray, float& distance) const;
     void GetCurrentPit();
     void CheckPitBuy(const ArrowmanData& unit, bool loadPitFromSave);
     engine::Transform* Holder() const;  // the parent of `persons`, where the archers stand
