@@ -1,6 +1,6 @@
 // Cost of one frame of a game scene whose game manager runs 1,000 registered frame steps, and of
-// a merge-phase frame of the real game with a full board, the whole canvas and a drag in progress
-// (with its heap allocations per frame once warm).
+// merge-phase frames of the real game: a full board, the whole canvas and a drag in progress, and
+// a normal board left idle (each with its heap allocations per frame once warm).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -57,15 +57,16 @@ engine::Vector2 ScreenOf(const engine::Vector3& world) {
     return {s.x, s.y};
 }
 
-// The real game at its first level, headless, its board filled through the buy button and one
-// archer held up by the pointer, which sweeps to and fro over the pit while the frames are timed.
-void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
+// The real game at its second level, headless, past the merge lesson, with `archers` bought onto
+// the board; null (and the benchmark skipped) when the board did not come up. `folder` is the data
+// folder to remove afterwards.
+Merger* StartMergePhase(benchmark::State& state, int archers, std::string& folder) {
     engine::Log::SetQuiet(true);
     engine::Runtime::Reset();
     GameDataLoader::ResetForTests();
     engine::PlayerPrefs::Close();
     engine::Input::Reset();
-    std::string folder = (std::filesystem::temp_directory_path() / "volley-bench-XXXXXX").string();
+    folder = (std::filesystem::temp_directory_path() / "volley-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
     engine::DataFolder::SetOverride(folder);
     engine::Random::InitState(1);
@@ -88,17 +89,38 @@ void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
     auto* buttons = engine::Runtime::FindObjectOfType<UIButtons>();
     if (!board || !buttons || !engine::Camera::main()) {
         state.SkipWithError("no merge board came up");
-        return;
+        return nullptr;
     }
     saves.SetPref(Prefs::Points, PrefValue(1000000));
-    for (int i = 0; i < 40 && board->IsCanPlaceUnit(); ++i) {
+    for (int i = 0; i < archers && board->IsCanPlaceUnit(); ++i) {
         buttons->BuyUnit();
         engine::Runtime::StepFrames(4);
     }
     engine::Runtime::StepFrames(60);
-    ArrowmanData* unit = board->unitPoses.empty() ? nullptr : board->unitPoses.front().get();
-    if (!unit) {
+    if (board->unitPoses.empty()) {
         state.SkipWithError("the board stayed empty");
+        return nullptr;
+    }
+    return board;
+}
+
+void EndMergePhase(const std::string& folder) {
+    engine::Runtime::Reset();
+    GameDataLoader::ResetForTests();
+    engine::PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+// The board filled through the buy button and one archer held up by the pointer, which sweeps to
+// and fro over the pit while the frames are timed.
+void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
+    std::string folder;
+    Merger* board = StartMergePhase(state, 40, folder);
+    if (!board) return;
+    ArrowmanData* unit = board->unitPoses.front().get();
+    if (!unit) {
+        state.SkipWithError("the board's first archer is gone");
         return;
     }
     const auto* body = unit->GetComponent<engine::CapsuleCollider>();
@@ -125,13 +147,24 @@ void BM_MergePhaseFrameWithFullBoardAndDrag(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["archers"] = static_cast<double>(board->GetUnitsCount() + 1);
     engine::Input::PointerUp(from);
-    engine::Runtime::Reset();
-    GameDataLoader::ResetForTests();
-    engine::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    EndMergePhase(folder);
 }
 BENCHMARK(BM_MergePhaseFrameWithFullBoardAndDrag)->Unit(benchmark::kMicrosecond);
+
+// A board of four archers and nobody touching the screen: the frame a player sees most.
+void BM_MergePhaseIdleFrame(benchmark::State& state) {
+    std::string folder;
+    Merger* board = StartMergePhase(state, 4, folder);
+    if (!board) return;
+    engine::Runtime::StepFrames(240);  // warm
+    const long long before = AllocationsSoFar();
+    for (auto _ : state) engine::Runtime::Step();
+    const long long allocs = AllocationsSoFar() - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["archers"] = static_cast<double>(board->GetUnitsCount());
+    EndMergePhase(folder);
+}
+BENCHMARK(BM_MergePhaseIdleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

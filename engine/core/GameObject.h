@@ -64,6 +64,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same into `out` (cleared first), so a kept list lends its capacity.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     // This object first, then each parent up to the root.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const {
@@ -94,7 +100,9 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& c : components)
+            if (!c->IsDestroying())
+                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* child : transformComponent->Children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }

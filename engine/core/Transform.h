@@ -27,6 +27,8 @@ public:
     int childCount() const { return static_cast<int>(children.size()); }
     Transform* GetChild(int i) const { return children[static_cast<size_t>(i)]; }
     const std::vector<Transform*>& Children() const { return children; }
+    // Room for `count` children ahead, for an object that will hold them in a frame that must not allocate.
+    void ReserveChildren(int count) { children.reserve(static_cast<size_t>(count)); }
     Transform* Find(const std::string& childName) const;  // direct child by name
     int GetSiblingIndex() const;
     void SetAsLastSibling();  // last among its parent's children: a canvas draws it over them

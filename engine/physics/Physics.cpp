@@ -32,6 +32,24 @@ struct Found {
     Vector3 point{0};
 };
 
+// The queries' own lists, kept for their capacity: queries never nest (no game code runs inside one).
+std::vector<Found>& RayScratch() {
+    static std::vector<Found> v;
+    return v;
+}
+std::vector<Found>& SweepScratch() {
+    static std::vector<Found> v;
+    return v;
+}
+std::vector<Found>& OverlapScratch() {
+    static std::vector<Found> v;
+    return v;
+}
+std::vector<RaycastHit>& SweptScratch() {
+    static std::vector<RaycastHit> v;
+    return v;
+}
+
 // Keeps the nearest hit of each collider, in the order first met.
 void Keep(std::vector<Found>& found, const Found& f) {
     for (Found& g : found)
@@ -44,6 +62,7 @@ void Keep(std::vector<Found>& found, const Found& f) {
 
 struct RayHits final : btCollisionWorld::RayResultCallback {
     RayHits(int mask, bool nearestOnly) : layerMask(mask), nearest(nearestOnly) {
+        found.clear();
         // Bullet's default ray test against boxes is off by up to the margin; GJK is exact.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -71,13 +90,13 @@ struct RayHits final : btCollisionWorld::RayResultCallback {
     }
     int layerMask;
     bool nearest;
-    std::vector<Found> found;  // every hit, unless nearest
+    std::vector<Found>& found = RayScratch();  // every hit, unless nearest
     Found best{};              // the nearest hit, if any
     bool any = false;
 };
 
 struct SweepHits final : btCollisionWorld::ConvexResultCallback {
-    explicit SweepHits(int mask) : layerMask(mask) {}
+    explicit SweepHits(int mask) : layerMask(mask) { found.clear(); }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectInMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
     }
@@ -94,11 +113,11 @@ struct SweepHits final : btCollisionWorld::ConvexResultCallback {
         return m_closestHitFraction;
     }
     int layerMask;
-    std::vector<Found> found;
+    std::vector<Found>& found = SweepScratch();
 };
 
 struct OverlapHits final : btCollisionWorld::ContactResultCallback {
-    OverlapHits(const btCollisionObject& p, int mask) : probe(p), layerMask(mask) {}
+    OverlapHits(const btCollisionObject& p, int mask) : probe(p), layerMask(mask) { found.clear(); }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectInMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
     }
@@ -116,7 +135,7 @@ struct OverlapHits final : btCollisionWorld::ContactResultCallback {
     }
     const btCollisionObject& probe;
     int layerMask;
-    std::vector<Found> found;
+    std::vector<Found>& found = OverlapScratch();
 };
 
 RaycastHit ToHit(const Found& f, const Vector3& origin, const Vector3& dir, float length) {
@@ -130,8 +149,9 @@ RaycastHit ToHit(const Found& f, const Vector3& origin, const Vector3& dir, floa
     return h;
 }
 
-void SortByDistance(std::vector<RaycastHit>& hits) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+// A collider comes once, so (distance, serial) is a total order: a plain sort, which needs no buffer.
+void SortByDistance(std::vector<RaycastHit>::iterator begin, std::vector<RaycastHit>::iterator end) {
+    std::sort(begin, end, [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->serial() < b.collider->serial();
     });
@@ -145,19 +165,18 @@ bool Direction(const Vector3& direction, float maxDistance, Vector3& dir) {
     return true;
 }
 
-std::vector<RaycastHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                int layerMask) {
+void CastRay(std::vector<RaycastHit>& hits, const Vector3& origin, const Vector3& direction, float maxDistance,
+             int layerMask) {
+    hits.clear();
     Vector3 dir;
-    if (!Direction(direction, maxDistance, dir)) return {};
+    if (!Direction(direction, maxDistance, dir)) return;
     PhysicsWorld& w = PhysicsWorld::Get();
     w.SyncForQuery();
     const float length = w.QueryLength(Bt(origin), maxDistance);
     RayHits cb(layerMask, false);
     w.World().rayTest(Bt(origin), Bt(origin + dir * length), cb);
-    std::vector<RaycastHit> hits;
     for (const Found& f : cb.found) hits.push_back(ToHit(f, origin, dir, length));
-    SortByDistance(hits);
-    return hits;
+    SortByDistance(hits.begin(), hits.end());
 }
 
 // The nearest hit alone, kept without a list: a pick every frame allocates nothing.
@@ -174,7 +193,7 @@ bool NearestRay(const Vector3& origin, const Vector3& direction, float maxDistan
     return true;
 }
 
-std::vector<Found> Overlaps(const Vector3& center, float radius, int layerMask) {
+const std::vector<Found>& Overlaps(const Vector3& center, float radius, int layerMask) {
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -197,16 +216,30 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, int layerMask) {
-    return CastRay(origin, direction, maxDistance, layerMask);
+    std::vector<RaycastHit> hits;
+    CastRay(hits, origin, direction, maxDistance, layerMask);
+    return hits;
+}
+
+void Physics::RaycastAll(std::vector<RaycastHit>& hits, const Vector3& origin, const Vector3& direction,
+                         float maxDistance, int layerMask) {
+    CastRay(hits, origin, direction, maxDistance, layerMask);
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int layerMask) {
+    std::vector<RaycastHit> hits;
+    SphereCastAll(hits, origin, radius, direction, maxDistance, layerMask);
+    return hits;
+}
+
+void Physics::SphereCastAll(std::vector<RaycastHit>& hits, const Vector3& origin, float radius,
+                            const Vector3& direction, float maxDistance, int layerMask) {
+    hits.clear();
     PhysicsWorld& w = PhysicsWorld::Get();
     w.SyncForQuery();
     Vector3 dir(0, 0, 0);
     const bool sweeps = Direction(direction, maxDistance, dir);
-    std::vector<RaycastHit> hits;
     for (const Found& f : Overlaps(origin, radius, layerMask)) {
         RaycastHit h = ToHit(f, origin, dir, 0);
         h.point = f.point;
@@ -216,7 +249,7 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         return a.collider->serial() < b.collider->serial();
     });
-    if (!sweeps) return hits;
+    if (!sweeps) return;
 
     const float length = w.QueryLength(Bt(origin), maxDistance);
     btSphereShape sphere(std::max(radius, 1e-4f));
@@ -224,7 +257,8 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
     const btTransform from(btQuaternion::getIdentity(), Bt(origin));
     const btTransform to(btQuaternion::getIdentity(), Bt(origin + dir * length));
     w.World().convexSweepTest(&sphere, from, to, cb);
-    std::vector<RaycastHit> swept;
+    std::vector<RaycastHit>& swept = SweptScratch();
+    swept.clear();
     for (const Found& f : cb.found) {
         const bool overlapped = std::any_of(hits.begin(), hits.end(),
                                             [&](const RaycastHit& h) { return h.collider == f.collider; });
@@ -233,9 +267,8 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
         h.point = f.point;
         swept.push_back(h);
     }
-    SortByDistance(swept);
+    SortByDistance(swept.begin(), swept.end());
     hits.insert(hits.end(), swept.begin(), swept.end());
-    return hits;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask) {

@@ -38,11 +38,17 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = Infinity,
                                               int layerMask = DefaultRaycastLayers);
+    // The same into `hits` (cleared first), so a kept list lends its capacity.
+    static void RaycastAll(std::vector<RaycastHit>& hits, const Vector3& origin, const Vector3& direction,
+                           float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
     // Every collider the swept sphere touches, nearest first. Those overlapping the sphere at the
     // start come first with distance 0 and the normal against the sweep.
     static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius,
                                                  const Vector3& direction, float maxDistance = Infinity,
                                                  int layerMask = DefaultRaycastLayers);
+    static void SphereCastAll(std::vector<RaycastHit>& hits, const Vector3& origin, float radius,
+                              const Vector3& direction, float maxDistance = Infinity,
+                              int layerMask = DefaultRaycastLayers);
     // Every collider overlapping the sphere.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                                 int layerMask = AllLayers);

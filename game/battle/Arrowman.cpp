@@ -170,11 +170,21 @@ engine::Coroutine Arrowman::FallRoutine() {
 void Arrowman::ChangeColor() {
     if (colorChanged) return;
     colorChanged = true;
-    std::vector<engine::Renderer*> targets;
+    std::vector<engine::Renderer*>& targets = fadeTargets;
+    targets.clear();
     if (renderer) targets.push_back(renderer.get());
-    for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+    gameObject().GetComponentsInChildren<engine::MeshRenderer>(meshScratch, true);
+    for (engine::MeshRenderer* r : meshScratch)
         if (std::find(targets.begin(), targets.end(), r) == targets.end()) targets.push_back(r);
     for (engine::Renderer* r : targets) StartCoroutine(FadeToGrey(r));
+}
+
+void Arrowman::KeepOwnMaterials() {
+    // The fade of the dead writes each renderer's own material: made now, a death makes none.
+    if (renderer) renderer->material();
+    gameObject().GetComponentsInChildren<engine::MeshRenderer>(meshScratch, true);
+    for (engine::MeshRenderer* r : meshScratch) r->material();
+    fadeTargets.reserve(meshScratch.size() + 1);
 }
 
 engine::Transform* Arrowman::EnableRagdoll(bool enabled) {

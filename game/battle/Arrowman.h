@@ -12,6 +12,7 @@
 namespace engine {
 class Animator;
 class Collider;
+class MeshRenderer;
 class Renderer;
 class Rigidbody;
 }  // namespace engine
@@ -60,6 +61,8 @@ public:
     void StartTransition(int layer);
     void Fall();
     void ChangeColor();
+    // Gives every renderer of the archer its own material ahead of the battle, for ChangeColor.
+    void KeepOwnMaterials();
     // Returns the bone named "CATRigRArm2", or null.
     engine::Transform* EnableRagdoll(bool enabled);
 
@@ -68,4 +71,7 @@ private:
     engine::Coroutine FallRoutine();
 
     bool floorChecked = false;  // the floor test ran its course
+    // Scratch lists of ChangeColor, kept for their capacity; filled and used within one call.
+    std::vector<engine::Renderer*> fadeTargets;
+    std::vector<engine::MeshRenderer*> meshScratch;
 };

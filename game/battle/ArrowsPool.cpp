@@ -115,7 +115,7 @@ int ArrowsPool::TypeOf(int id, int type) const {
     return type < 0 || type >= types ? 0 : type;
 }
 
-void ArrowsPool::StockFor(const std::vector<const Arrowman*>& archers) {
+void ArrowsPool::StockFor(const std::vector<Arrowman*>& archers) {
     // Projectiles per volley, by bullet id and weapon type; a crew that can switch to bombs may throw both.
     std::map<std::pair<int, int>, float> volley;
     float arrowsPerVolley = 0;
@@ -151,6 +151,7 @@ void ArrowsPool::StockFor(const std::vector<const Arrowman*>& archers) {
     // A thrown projectile has a holder, and so has a landed one.
     for (; madeHolders < total; ++madeHolders) {
         engine::GameObject& h = engine::Runtime::CreateObject("HitHolder", &transform());
+        h.transform().ReserveChildren(1);
         h.SetActive(false);
         holders.emplace_back(&h);
     }

@@ -31,7 +31,7 @@ public:
     Arrow* CreateArrow(int id, int type);
     // Tops the stock up to what a battle of these archers needs, holders too, so that no projectile
     // is built in flight: each slot's share of the landed queue and two volleys in the air.
-    void StockFor(const std::vector<const Arrowman*>& archers);
+    void StockFor(const std::vector<Arrowman*>& archers);
     // A projectile done with (fallen out of sight, or landed and shrunk away) goes back to its
     // list, off and reset to a fresh one's state; the holder it leaves empty goes.
     void Retire(Arrow& arrow);

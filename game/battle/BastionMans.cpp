@@ -57,7 +57,14 @@ void BastionMans::AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy)
 
 void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
     throwedArrows.clear();
-    auto targets = std::make_shared<ManList>(enemy.arrowmans);
+    // A volley's lists live as long as its last burst; the last ones, once no burst holds them, are
+    // used again with their capacity.
+    if (!lastVolley || lastVolley.use_count() > 1) lastVolley = std::make_shared<Volley>();
+    std::shared_ptr<Volley> volley = lastVolley;
+    volley->mans.assign(enemy.arrowmans.begin(), enemy.arrowmans.end());
+    if (volley->removed.size() < arrowmans.size()) volley->removed.resize(arrowmans.size());
+    for (ManList& claimed : volley->removed) claimed.clear();
+    ManList* targets = &volley->mans;
 
     engine::Handle<engine::Transform> nearMan;
     if (dynamic_cast<Enemy_Bastion*>(currentBastion.get())) {
@@ -84,10 +91,10 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
         if (!man) continue;
         const engine::Vector2 f = force + forceOffcet;
         if (man->GetBullets() == 1)
-            StartCoroutine(ThrowArrows(j, targets, f, nearMan, bombRandomOffcet, BombOverrideRandom,
+            StartCoroutine(ThrowArrows(j, volley, f, nearMan, bombRandomOffcet, BombOverrideRandom,
                                        bombRandomX, bombRandomY));
         else
-            StartCoroutine(ThrowArrows(j, targets, f, nearMan, arrowRandomOffcet, overrideRandomArrow,
+            StartCoroutine(ThrowArrows(j, volley, f, nearMan, arrowRandomOffcet, overrideRandomArrow,
                                        randomX, randomY));
     }
 
@@ -106,14 +113,15 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
     }
 }
 
-engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<ManList> mans, engine::Vector2 force,
+engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<Volley> volley, engine::Vector2 force,
                                            engine::Handle<engine::Transform> nearMan, float rndOffcet,
                                            float ovrRndArrow, float rndX, float rndY) {
     const auto archerAt = [this, i]() -> Arrowman* {
         return i >= 0 && i < static_cast<int>(arrowmans.size()) ? arrowmans[static_cast<size_t>(i)].get()
                                                                 : nullptr;
     };
-    ManList removedMans;
+    ManList* mans = &volley->mans;
+    ManList& removedMans = volley->removed[static_cast<size_t>(i)];
     Arrowman* first = archerAt();
     if (!first || !first->GetData()) co_return;
     float devider = currentBastion ? currentBastion->arrowDevider : 1.0f;

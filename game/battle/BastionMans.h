@@ -18,6 +18,11 @@ class Bastion;
 class BastionMans final : public engine::Component {
 public:
     using ManList = std::vector<engine::Handle<Arrowman>>;
+    // What the bursts of one volley share: the unclaimed targets, and each archer's claimed ones.
+    struct Volley {
+        ManList mans;
+        std::vector<ManList> removed;  // by archer index
+    };
 
     ManList arrowmans;                                 // the living crew
     int arrowLayer = 0;                                // physics layer of every arrow this crew throws
@@ -59,8 +64,8 @@ public:
     void Init();
     // Starts the volley and returns; `enemy` is the opposing crew.
     void AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy);
-    // The burst of archer `i`; `mans` is the volley's shared list of unclaimed targets.
-    engine::Coroutine ThrowArrows(int i, std::shared_ptr<ManList> mans, engine::Vector2 force,
+    // The burst of archer `i`; `volley` holds the volley's shared list of unclaimed targets.
+    engine::Coroutine ThrowArrows(int i, std::shared_ptr<Volley> volley, engine::Vector2 force,
                                   engine::Handle<engine::Transform> nearMan, float rndOffcet,
                                   float ovrRndArrow, float rndX, float rndY);
     void SetRandom(float rndOffcet, float ovrRndArrow);
@@ -73,4 +78,6 @@ public:
 
 private:
     void AllThrowArrows(engine::Vector2 force, BastionMans& enemy);
+
+    std::shared_ptr<Volley> lastVolley;
 };

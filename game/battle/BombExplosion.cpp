@@ -42,7 +42,7 @@ float BombExplosion::DamageAt(float distance) const {
 void BombExplosion::MansExplosion(BastionMans& mans) {
     const engine::Vector3 centre = transform().position();
     // Deaths take archers out of the crew's list while we walk it.
-    const BastionMans::ManList victims = mans.arrowmans;
+    victims.assign(mans.arrowmans.begin(), mans.arrowmans.end());
     for (const engine::Handle<Arrowman>& handle : victims) {
         Arrowman* man = handle.get();
         if (!man) continue;
@@ -64,11 +64,10 @@ void BombExplosion::MansExplosion(BastionMans& mans) {
 void BombExplosion::BuildingsExplosion(BastionMans& mans) {
     if (!dynamic_cast<Enemy_Bastion*>(mans.GetBastion())) return;
     const engine::Vector3 centre = transform().position();
-    const std::vector<engine::RaycastHit> hits = engine::Physics::SphereCastAll(
-        centre, destructionRadius, engine::Vector3(0, -1, 0), destructionRadius, explosionLayerMask);
+    engine::Physics::SphereCastAll(hits, centre, destructionRadius, engine::Vector3(0, -1, 0), destructionRadius,
+                                   explosionLayerMask);
     // Hit objects can be knocked loose (and re-parented) by an earlier hit of this loop.
-    std::vector<engine::Handle<engine::Transform>> hitObjects;
-    hitObjects.reserve(hits.size());
+    hitObjects.clear();
     for (const engine::RaycastHit& hit : hits) hitObjects.emplace_back(hit.transform);
     for (const engine::Handle<engine::Transform>& handle : hitObjects) {
         engine::Transform* hitTransform = handle.get();
@@ -81,4 +80,5 @@ void BombExplosion::BuildingsExplosion(BastionMans& mans) {
             body->AddExplosionForce(1000, centre, 10);
         }
     }
+    hitObjects.clear();  // no handles kept past the blast
 }

@@ -1,8 +1,13 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 
 class Arrow;
+class Arrowman;
 class BastionMans;
 
 // A bomb's or a bomb balloon's blast: damage falling off with distance to the crew it hurts,
@@ -22,4 +27,11 @@ public:
     void BuildingsExplosion(BastionMans& mans);
     // maxDamage at the centre, falling linearly to nothing at damageRadius.
     float DamageAt(float distance) const;
+
+private:
+    // Scratch lists of one explosion, kept for their capacity. The building lists are shared by
+    // every bomb (nothing in that loop sets off another blast); a death may, so victims are each bomb's own.
+    std::vector<engine::Handle<Arrowman>> victims;
+    static inline std::vector<engine::RaycastHit> hits;
+    static inline std::vector<engine::Handle<engine::Transform>> hitObjects;
 };

@@ -1,12 +1,14 @@
 #include "game/flow/LevelManager.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/Enemy_Bastion.h"
+#include "game/battle/GreyFade.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -27,13 +29,19 @@ void LevelManager::Start() {
 }
 
 void LevelManager::StockPool() {
-    ArrowsPool* pool = ArrowsPool::Instance.get();
-    if (!pool) return;
-    std::vector<const Arrowman*> archers;
+    std::vector<Arrowman*> archers;
     for (const Bastion* side : {Player(), Enemy()})
         if (side)
-            for (const Arrowman* man : side->gameObject().GetComponentsInChildren<Arrowman>(false)) archers.push_back(man);
-    pool->StockFor(archers);
+            for (Arrowman* man : side->gameObject().GetComponentsInChildren<Arrowman>(false)) archers.push_back(man);
+    if (ArrowsPool* pool = ArrowsPool::Instance.get()) pool->StockFor(archers);
+    // The fade of the dead, one coroutine per renderer, gets its frames now: made and dropped,
+    // they wait in the kept blocks for a volley that kills a whole crew at once.
+    std::vector<engine::Coroutine> fades;
+    for (Arrowman* man : archers) {
+        man->KeepOwnMaterials();
+        for (size_t i = 0, n = man->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).size(); i <= n; ++i)
+            fades.push_back(FadeToGrey(nullptr));
+    }
 }
 
 Bastion* LevelManager::Enemy() {

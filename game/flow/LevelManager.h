@@ -36,7 +36,8 @@ public:
     Bastion* Enemy();
     void InitMans();
     void NextTurn();
-    // Gives the projectile pool the stock both crews, as they stand, need for the battle.
+    // Makes ahead what both crews, as they stand, use up in battle: the pool's projectiles and
+    // holders, and what their deaths' grey fades take.
     void StockPool();
     int RewardCoins() const;  // rewardCoins x multiply, truncated toward zero
 };
