@@ -16,7 +16,6 @@
 #include "game/battle/Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/merge/CostList.h"
 #include "game/merge/Merger.h"
 #include "game/merge/UIBuyPitButton.h"
 #include "game/merge/UIButtons.h"
@@ -38,11 +37,6 @@ constexpr int kMaxFailures = 6;
 int Points() {
     GameDataObject* config = GameManager::GameData;
     return config && config->main.saves ? config->main.saves->GetPref(Prefs::Points).AsInt() : 0;
-}
-
-int Cost(Merger& board) {
-    CostList* list = board.costList ? board.costList.get() : CostList::Instance.get();
-    return list ? list->GetCost() : 100;
 }
 
 bool Screen(const Vector3& world, Vector2& out) {
@@ -159,7 +153,7 @@ bool MergeBot::Step(LevelManager&) {
                 return false;
             }
         }
-        if (canBuy && board->IsCanPlaceUnit() && Points() >= Cost(*board)) {
+        if (canBuy && board->IsCanPlaceUnit() && Points() >= board->UnitCost()) {
             const int before = board->GetUnitsCount();
             Press("buy");
             buttons->BuyUnit();

@@ -157,10 +157,14 @@ bool Merger::IsCanPlaceUnit() {
     return false;
 }
 
+int Merger::UnitCost() const {
+    const CostList* list = costList ? costList.get() : CostList::Instance.get();
+    return list ? list->GetCost() : 100;
+}
+
 void Merger::AddUnit(bool withoutCost) {
     RemoveGone();
-    CostList* list = costList ? costList.get() : CostList::Instance.get();
-    const int cost = list ? list->GetCost() : 100;
+    const int cost = UnitCost();
     BuildCells();
     AbstractSavesDataObject* s = Saves();
     const int points = IntPref(Prefs::Points);

@@ -71,6 +71,8 @@ public:
     void Init();
     int GetUnitsCount() const;
     bool IsCanPlaceUnit();
+    // The price of the next archer: the board's own cost list, else the scene's, else 100 coins.
+    int UnitCost() const;
     void AddUnit(bool withoutCost);
     ArrowmanData* CreateData(const engine::Template& unit, engine::Vector3 localPosition, engine::Quaternion rotation,
                              engine::Transform& parent, engine::Vector2Int cell, bool loadPitFromSave);
