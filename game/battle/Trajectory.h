@@ -40,4 +40,12 @@ public:
     // The point of the arc at flight time t.
     static engine::Vector3 PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
                                    float t);
+
+private:
+    struct DotOnScreen {
+        engine::GameObject* dot;  // null once hidden; valid for one HideDotsUnderUI call only
+        engine::Vector2 at;
+        float r;
+    };
+    std::vector<DotOnScreen> dotsOnScreen;  // kept for its capacity
 };
