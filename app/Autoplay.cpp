@@ -23,9 +23,10 @@ bool Autoplay::AfterFrame() {
         const int attempt = ++tries[r->number];
         std::printf(
             "level %d try=%d name=%s result=%s turns=%d arrows=%d headshots=%d bought=%d merged=%d power=%d "
-            "reward=%d coins=%d key=%d keys=%d%s\n",
+            "reward=%d coins=%d key=%d keys=%d keyballoon=%d%s\n",
             r->number, attempt, r->name.c_str(), won ? "win" : "lose", r->turns, r->arrows, r->headshots, r->bought,
-            r->merged, r->power, r->reward, r->coins, r->key ? 1 : 0, r->keys, r->timedOut ? " timeout=1" : "");
+            r->merged, r->power, r->reward, r->coins, r->key ? 1 : 0, r->keys, r->keyBalloon ? 1 : 0,
+            r->timedOut ? " timeout=1" : "");
         std::fflush(stdout);
     }
     if (const auto c = bot->TakeChestReport()) {

@@ -28,8 +28,10 @@
 #include "game/flow/UIManager.h"
 #include "game/merge/Merger.h"
 #include "game/rewards/ChestOpener.h"
+#include "game/rewards/BaloonKey.h"
 #include "game/rewards/ChestsGenerator.h"
 #include "game/rewards/KeyChest.h"
+#include "game/rewards/KeyGenerator.h"
 #include "game/rewards/UIChestsOpener.h"
 #include "game/rewards/UIKeyCounter.h"
 #include "game/rewards/UIRouletteLogic.h"
@@ -222,6 +224,7 @@ void BattleBot::AfterFrame() {
             break;
         case Phase::StartGame:
             level->gameStage = LevelManager::GameStage::Game;
+            report.keyBalloon = KeyGenerator::Instance && KeyGenerator::Instance->key;
             phase = Phase::Battle;
             break;
         case Phase::Battle: Battle(*level); break;
@@ -441,6 +444,16 @@ void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
             if (m) living.push_back(m.get());
     if (living.empty()) return;
     Arrowman* target = living[std::uniform_int_distribution<size_t>(0, living.size() - 1)(rng)];
+    Vector3 aim = AimPoint(*target);
+    // A golden balloon over the field is worth a turn now and then, as a player sees it.
+    bool forKey = false;
+    if (const Arrowman* key = KeyGenerator::Instance ? KeyGenerator::Instance->HangingKey() : nullptr;
+        key && !skill.aimShort && Uniform(0, 1) < skill.keyChance) {
+        forKey = true;
+        const BaloonKey* balloon = key->GetComponentInParent<BaloonKey>();
+        const auto* trigger = balloon && balloon->collider ? dynamic_cast<const engine::SphereCollider*>(balloon->collider.get()) : nullptr;
+        aim = trigger ? balloon->transform().TransformPoint(trigger->center) : key->transform().position();
+    }
 
     const float g = glm::length(engine::Physics::gravity);
     const float a = player.XOrt * std::fabs(player.maxForce.x);
@@ -451,19 +464,20 @@ void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
     if (hint && !hint->isTutor && hint->level <= 2 && !hint->sprites.empty() && !skill.aimShort) {
         // A newcomer follows the hint arc: a full pull in its direction.
         const engine::Vector2 f = hint->TargetForce();
+        forKey = false;
         elevation = std::atan2(f.y / b, f.x / a) * engine::Mathf::Rad2Deg;
     } else if (skill.aimShort) {
         // Steep and hard into the ground in front of its own tower.
         elevation = 88;
     } else {
-        elevation = SolveElevation(player.trajectoryOffcet, AimPoint(*target), a, b, extra, g, player.minimumAngle,
+        elevation = SolveElevation(player.trajectoryOffcet, aim, a, b, extra, g, player.minimumAngle,
                                    player.minForce, player.maxForce);
         elevation += Normal(skill.angleErrorDeg);
         if (Uniform(0, 1) < skill.blunderChance) elevation += Uniform(0, 1) < 0.5f ? -skill.blunderDeg : skill.blunderDeg;
     }
     elevation = engine::Mathf::Clamp(elevation, player.minimumAngle + 0.2f, 89.0f);
 
-    if (skill.useBombs && !skill.aimShort && BombAdder::BombsCount > 0)
+    if (skill.useBombs && !skill.aimShort && !forKey && BombAdder::BombsCount > 0)
         if (BulletSelector* selector = player.GetComponent<BulletSelector>()) selector->SetBullet(1);
 
     // A pull a little past full strength, so only the direction sets the flight.

@@ -21,6 +21,7 @@ struct BotSkill {
     float blunderChance = 0.12f; // chance that a shot is badly misjudged
     float blunderDeg = 7;        // how far off a misjudged shot is, degrees either way
     bool useBombs = true;        // throws a bomb whenever one is ready
+    float keyChance = 0.5f;      // chance that a turn goes for a hanging key balloon
     bool aimShort = false;       // drops every volley in front of its own bastion (to lose)
     int thinkFramesMin = 20;     // frames from the turn start to the touch
     int thinkFramesMax = 45;
@@ -58,6 +59,7 @@ public:
         int coins = 0;   // the balance once they did
         bool key = false;  // a key balloon was shot down
         int keys = 0;      // keys held when the level ended, that one counted
+        bool keyBalloon = false;  // a key balloon hung over the field
     };
     // What the chest screen after a won level gave.
     struct ChestReport {

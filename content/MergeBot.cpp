@@ -16,7 +16,6 @@
 #include "game/battle/Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/merge/CostList.h"
 #include "game/merge/Merger.h"
 #include "game/merge/UIBuyPitButton.h"
 #include "game/merge/UIButtons.h"
@@ -40,11 +39,6 @@ int Points() {
     return config && config->main.saves ? config->main.saves->GetPref(Prefs::Points).AsInt() : 0;
 }
 
-int Cost(Merger& board) {
-    CostList* list = board.costList ? board.costList.get() : CostList::Instance.get();
-    return list ? list->GetCost() : 100;
-}
-
 bool Screen(const Vector3& world, Vector2& out) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
@@ -66,6 +60,25 @@ Vector3 CellTop(const Merger& board, engine::Vector2Int cell) {
     const engine::Transform* holder = board.Holder();
     const Vector3 local(board.cellSize * static_cast<float>(cell.x), 0, board.cellSize * static_cast<float>(cell.y));
     return holder ? holder->TransformPoint(local) : local;
+}
+
+// Where a finger lets go to drop on `unit`: the first of a few points on it, middle first, where
+// the board sees that archer under the pointer and not one standing in front of it.
+bool DropPoint(const Merger& board, const ArrowmanData& unit, Vector2& out) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    const Vector3 body = BodyOf(unit);
+    const Vector3 up = body - unit.transform().position();
+    for (const float f : {0.0f, 0.5f, 0.8f, -0.5f}) {
+        Vector2 at;
+        if (!Screen(body + up * f, at)) continue;
+        float distance = 0;
+        if (board.ArcherUnder(cam->ScreenPointToRay(Vector3(at.x, at.y, 0)), distance) == &unit) {
+            out = at;
+            return true;
+        }
+    }
+    return Screen(CellTop(board, unit.pos), out);
 }
 
 int CrewPower(Merger& board) {
@@ -140,7 +153,7 @@ bool MergeBot::Step(LevelManager&) {
                 return false;
             }
         }
-        if (canBuy && board->IsCanPlaceUnit() && Points() >= Cost(*board)) {
+        if (canBuy && board->IsCanPlaceUnit() && Points() >= board->UnitCost()) {
             const int before = board->GetUnitsCount();
             Press("buy");
             buttons->BuyUnit();
@@ -221,8 +234,9 @@ void MergeBot::DriveDrag() {
             dragFrame = 0;
             break;
         case Drag::Carry: {
-            const engine::Vector2Int cell = onto ? onto->pos : (from ? from->pos : engine::Vector2Int(0, 0));
-            if (!board || !Screen(CellTop(*board, cell), at)) {
+            const bool aimed = board && (onto ? DropPoint(*board, *onto, at)
+                                              : Screen(CellTop(*board, from ? from->pos : engine::Vector2Int(0, 0)), at));
+            if (!aimed) {
                 drag = Drag::Settle;
                 break;
             }

@@ -73,6 +73,7 @@ engine::GameObject& BuildKeyBalloon(const engine::Template&) {
 // into the arcs.
 constexpr float kKeyGeneratorHeight = -1.5f;
 
+
 // Where a key may hang, from the generator at the middle of the field: up in the player's usual arcs.
 const Vector3 kKeyPoints[] = {{-4.5f, 10, 0}, {-1.5f, 11.5f, 0}, {1.5f, 12, 0}, {-2.5f, 13.5f, 0}, {3.5f, 10.5f, 0}};
 
@@ -94,6 +95,30 @@ std::vector<Vector3> KeyPoints(const LevelManager* level) {
     }
     return read;
 }
+
+// Stands the key generator at the middle of the field and hangs its points there, before the
+// generator starts. The level is made while the game manager wakes, and objects built with the
+// scene may wake before it is made, so this waits for the start.
+class KeyField final : public engine::Component {
+public:
+    void Start() override {
+        LevelManager* level = GameManager::CurrentLevel.get();
+        const Bastion* player = level ? level->Player() : nullptr;
+        const Bastion* enemy = level ? level->Enemy() : nullptr;
+        if (player && enemy)
+            transform().SetPosition(
+                {(player->transform().position().x + enemy->transform().position().x) * 0.5f, kKeyGeneratorHeight, 0});
+        KeyGenerator* generator = GetComponent<KeyGenerator>();
+        if (!generator) return;
+        engine::GameObject& holder = engine::Runtime::CreateObject("[ KeysPoints ]", &transform());
+        const std::vector<Vector3> at = KeyPoints(level);
+        for (size_t i = 0; i < at.size(); ++i) {
+            engine::GameObject& p = engine::Runtime::CreateObject("Point " + std::to_string(i), &holder.transform());
+            p.transform().SetLocalPosition(at[i]);
+            generator->points.push_back(&p.transform());
+        }
+    }
+};
 
 }  // namespace
 
@@ -124,18 +149,9 @@ void BuildMetaObjects() {
     initer.startables.push_back(&net.AddComponent<InternetCheker>());
 
     engine::GameObject& keys = engine::Runtime::CreateObject("KeyGenerator", &meta.transform());
-    LevelManager* level = GameManager::CurrentLevel.get();
-    if (const Bastion* player = level ? level->Player() : nullptr; player && level->Enemy())
-        keys.transform().SetPosition({(player->transform().position().x + level->Enemy()->transform().position().x) * 0.5f,
-                                      kKeyGeneratorHeight, 0});
-    auto& generator = keys.AddComponent<KeyGenerator>();
-    engine::GameObject& points = engine::Runtime::CreateObject("[ KeysPoints ]", &keys.transform());
-    const std::vector<Vector3> at = KeyPoints(level);
-    for (size_t i = 0; i < at.size(); ++i) {
-        engine::GameObject& p = engine::Runtime::CreateObject("Point " + std::to_string(i), &points.transform());
-        p.transform().SetLocalPosition(at[i]);
-        generator.points.push_back(&p.transform());
-    }
+    // First, so it starts first.
+    keys.AddComponent<KeyField>();
+    keys.AddComponent<KeyGenerator>();
 
     // The three slots sit at the top bar's left end, clear of the level and the coins, on a canvas of
     // their own under the game canvas, whose windows cover them.

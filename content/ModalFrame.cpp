@@ -10,13 +10,20 @@
 namespace content {
 
 namespace {
-// White lettering with a dark rim, shrunk to fit its box: a title or a button's label.
+// White lettering with a dark rim, filling its parent: a title or a button's label.
 engine::Text& BigLabel(const std::string& name, engine::Transform& parent, const std::string& key,
                        float size) {
-    engine::Text& t = engine::UI::CreateText(name, parent, key, size);
+    engine::Text& t = FrameText(parent, name, key, size, engine::Color::White());
     t.rectTransform().Stretch(16);
     t.outlineWidth = 0.08f;
     t.outlineColor = {0.10f, 0.07f, 0.16f, 0.9f};
+    return t;
+}
+}  // namespace
+
+engine::Text& FrameText(engine::Transform& parent, const std::string& name, const std::string& key, float size,
+                        engine::Color colour) {
+    engine::Text& t = engine::UI::CreateText(name, parent, key, size, colour);
     t.enableAutoSizing = true;
     t.fontSizeMax = size;
     t.enableWordWrapping = false;
@@ -24,7 +31,6 @@ engine::Text& BigLabel(const std::string& name, engine::Transform& parent, const
     LocalizedText::On(t);
     return t;
 }
-}  // namespace
 
 ModalFrame BuildModalFrame(engine::Transform& canvas, const std::string& name, engine::Vector2 size,
                            const std::string& titleKey, engine::Color ribbon) {

@@ -22,6 +22,11 @@ struct ModalFrame {
 ModalFrame BuildModalFrame(engine::Transform& canvas, const std::string& name, engine::Vector2 size,
                            const std::string& titleKey, engine::Color ribbon);
 
+// A localised line of such a window in `colour`, shrunk to fit its box on one line; it takes no
+// touches. The caller places it.
+engine::Text& FrameText(engine::Transform& parent, const std::string& name, const std::string& key, float size,
+                        engine::Color colour);
+
 // A big button of such a window with its localised, outlined label; `anchor` in the panel.
 engine::Button& FrameButton(engine::Transform& panel, const std::string& name, const std::string& key,
                             engine::Color colour, engine::Vector2 anchor, engine::Vector2 size);

@@ -8,6 +8,7 @@
 #include "engine/ui/UI.h"
 #include "game/localization/LocalizedText.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/Links.h"
 #include "game/services/PrivacyWindowAnimations.h"
 
 namespace content {
@@ -21,7 +22,7 @@ const Color kTeal{0.20f, 0.62f, 0.66f, 1};
 }  // namespace
 
 void BuildPrivacyWindow() {
-    PrivacyWindowAnimations::LoadSettings();
+    Links::Load();
     engine::GameObject& canvas = engine::UI::CreateCanvas("PrivacyCanvas", 45);
     ModalFrame f = BuildModalFrame(canvas.transform(), "PrivacyWindow", {1000, 1080}, "privacy_title", kTeal);
     engine::Transform& panel = f.panel->transform();
@@ -44,13 +45,7 @@ void BuildPrivacyWindow() {
     engine::Button& link = engine::UI::CreateButton("PolicyLink", panel, "", Color{1, 1, 1, 0.01f}, "white");
     link.GetComponent<engine::RectTransform>()->SetAnchor({0.5f, 0.37f});
     link.GetComponent<engine::RectTransform>()->sizeDelta = {760, 110};
-    engine::Text& linkText = engine::UI::CreateText("Label", link.transform(), "privacy", 54, kLink);
-    linkText.rectTransform().Stretch();
-    linkText.enableAutoSizing = true;
-    linkText.fontSizeMax = 54;
-    linkText.enableWordWrapping = false;
-    linkText.raycastTarget = false;
-    LocalizedText::On(linkText);
+    FrameText(link.transform(), "Label", "privacy", 54, kLink).rectTransform().Stretch();
     link.onClick.Add(engine::Listener<>([w] {
         if (w) w->OpenURL();
     }));

@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/flow/WindowAnimations.h"
-#include "game/localization/LocalizedText.h"
+#include "game/services/Links.h"
 #include "game/services/RateUsWindow.h"
 
 namespace content {
@@ -25,20 +25,15 @@ const Color kUnchosen{0.36f, 0.34f, 0.44f, 0.85f};
 
 engine::Text& Line(const std::string& name, engine::Transform& parent, const std::string& key, float size,
                    Color colour, float y) {
-    engine::Text& t = engine::UI::CreateText(name, parent, key, size, colour);
+    engine::Text& t = FrameText(parent, name, key, size, colour);
     t.rectTransform().SetAnchor({0.5f, y});
     t.rectTransform().sizeDelta = {860, size * 1.6f};
-    t.enableAutoSizing = true;
-    t.fontSizeMax = size;
-    t.enableWordWrapping = false;
-    t.raycastTarget = false;
-    LocalizedText::On(t);
     return t;
 }
 }  // namespace
 
 void BuildRateUsWindow() {
-    RateUsWindow::LoadSettings();
+    Links::Load();
     engine::GameObject& canvas = engine::UI::CreateCanvas("RateUsCanvas", 40);
     // Held inactive while it is wired, so the window's creation step sees its parts.
     canvas.SetActive(false);

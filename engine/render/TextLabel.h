@@ -48,6 +48,10 @@ public:
     bool worldSpace = false;
     Vector2 screenPosition{0, 0};
     int sortingOrder = 0;  // labels draw in increasing order
+    // A dark rim around the letters (its width a fraction of fontSize; 0 for none) so a label
+    // reads over sky and grass alike. Inline sprites get none.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};
 };
 
 }  // namespace engine

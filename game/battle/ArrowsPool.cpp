@@ -1,14 +1,23 @@
 #include "game/battle/ArrowsPool.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/Arrowman.h"
+#include "game/battle/ArrowmanData.h"
+#include "game/battle/Bastion.h"
+#include "game/battle/BulletSelector.h"
 #include "game/battle/ArrowsRemovePool.h"
 #include "game/battle/SelectedBullet.h"
+#include "game/flow/GameManager.h"
+#include "game/save/GameDataObject.h"
 
 void ArrowsPool::Awake() {
     Instance = this;
@@ -25,6 +34,7 @@ void ArrowsPool::Awake() {
                 Arrow* a = CreateArrow(k, t);
                 if (!a) break;  // a missing template was logged once for this slot
                 pool[k][t].push_back(a);
+                ++made[{k, t}];
                 a->gameObject().SetActive(false);
             }
 }
@@ -98,15 +108,63 @@ void ArrowsPool::DropIfEmptyHolder(engine::Transform* holder) {
     self->holders.emplace_back(&holder->gameObject());
 }
 
-Arrow* ArrowsPool::GetArrow(int selectedID, int type) {
+int ArrowsPool::TypeOf(int id, int type) const {
     int types = 0;
-    if (bullets && selectedID >= 0 && selectedID < static_cast<int>(bullets->GetArray().size()))
-        types = static_cast<int>(bullets->GetArray()[static_cast<size_t>(selectedID)].bulletTypes.size());
-    if (type < 0 || type >= types) type = 0;
+    if (bullets && id >= 0 && id < static_cast<int>(bullets->GetArray().size()))
+        types = static_cast<int>(bullets->GetArray()[static_cast<size_t>(id)].bulletTypes.size());
+    return type < 0 || type >= types ? 0 : type;
+}
+
+void ArrowsPool::StockFor(const std::vector<const Arrowman*>& archers) {
+    // Projectiles per volley, by bullet id and weapon type; a crew that can switch to bombs may throw both.
+    std::map<std::pair<int, int>, float> volley;
+    float arrowsPerVolley = 0;
+    for (const Arrowman* man : archers) {
+        const ArrowmanData* data = man ? man->GetData() : nullptr;
+        if (!data) continue;
+        const Bastion* side = man->GetComponentInParent<Bastion>(true);
+        const float devider = side && side->arrowDevider > 0 ? side->arrowDevider : 1.0f;
+        const bool canSwitch = man->GetComponentInParent<BulletSelector>(true) != nullptr;
+        for (int id = 0; id < 2; ++id) {
+            if (id != man->GetBullets() && !canSwitch) continue;
+            const float n = std::max(1.0f, static_cast<float>(id == 1 ? data->bombsCount : data->arrowsCount) / devider);
+            volley[{id, TypeOf(id, data->standardWeapon)}] += n;
+            if (id == 0) arrowsPerVolley += n;
+        }
+    }
+    const int landed = GameManager::GameData ? GameManager::GameData->maxArrowsCount : 100;
+    int total = 0;
+    for (const auto& [slot, n] : volley) {
+        // The landed queue is shared; arrows fill it in proportion to how many each slot throws.
+        const float share = slot.first == 0 && arrowsPerVolley > 0 ? static_cast<float>(landed) * n / arrowsPerVolley : 0;
+        const int need = static_cast<int>(std::ceil(share + 2 * n));
+        // Counted with the ones out in the scene, which come back.
+        std::vector<engine::Handle<Arrow>>& list = pool[slot.first][slot.second];
+        for (int& have = made[slot]; have < need; ++have) {
+            Arrow* a = CreateArrow(slot.first, slot.second);
+            if (!a) break;
+            list.push_back(a);
+            a->gameObject().SetActive(false);
+        }
+        total += need;
+    }
+    // A thrown projectile has a holder, and so has a landed one.
+    for (; madeHolders < total; ++madeHolders) {
+        engine::GameObject& h = engine::Runtime::CreateObject("HitHolder", &transform());
+        h.SetActive(false);
+        holders.emplace_back(&h);
+    }
+}
+
+Arrow* ArrowsPool::GetArrow(int selectedID, int type) {
+    type = TypeOf(selectedID, type);
     std::vector<engine::Handle<Arrow>>& list = pool[selectedID][type];
     // Pooled projectiles can be destroyed with their parent; those are skipped.
     while (!list.empty() && !list.front()) list.erase(list.begin());
-    if (list.empty()) return CreateArrow(selectedID, type);
+    if (list.empty()) {
+        ++made[{selectedID, type}];
+        return CreateArrow(selectedID, type);
+    }
     Arrow* a = list.front().get();
     list.erase(list.begin());
     return a;

@@ -1,11 +1,13 @@
 #pragma once
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 class Arrow;
+class Arrowman;
 namespace engine {
 class Transform;
 }
@@ -27,6 +29,9 @@ public:
     // uses 0. Null only when the table has no template for it.
     Arrow* GetArrow(int selectedID, int type);
     Arrow* CreateArrow(int id, int type);
+    // Tops the stock up to what a battle of these archers needs, holders too, so that no projectile
+    // is built in flight: each slot's share of the landed queue and two volleys in the air.
+    void StockFor(const std::vector<const Arrowman*>& archers);
     // A projectile done with (fallen out of sight, or landed and shrunk away) goes back to its
     // list, off and reset to a fresh one's state; the holder it leaves empty goes.
     void Retire(Arrow& arrow);
@@ -38,5 +43,8 @@ public:
     static void DropIfEmptyHolder(engine::Transform* holder);
 
 private:
+    int TypeOf(int id, int type) const;  // the type GetArrow uses for it
     std::vector<engine::Handle<engine::GameObject>> holders;  // off, under the pool
+    std::map<std::pair<int, int>, int> made;  // projectiles made per slot, in the pool or out
+    int madeHolders = 0;
 };

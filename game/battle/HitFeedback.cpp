@@ -39,6 +39,8 @@ void HitFeedback::Awake() {
         auto& label = o.AddComponent<engine::TextLabel>();
         label.worldSpace = true;
         label.sortingOrder = -10;  // under every window
+        label.outlineWidth = 0.07f;
+        label.outlineColor = {0.16f, 0.12f, 0.22f, 1};
         label.text.reserve(16);
         o.SetActive(false);
         p.label = &label;

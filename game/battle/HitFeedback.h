@@ -26,8 +26,8 @@ public:
     float lifetime = 1.0f;   // seconds a number stays up
     float rise = 1.4f;       // metres it climbs over its life
     float flashTime = 0.2f;  // seconds the archer takes to lose its flash
-    float numberSize = 44;   // pixels
-    float headShotSize = 58;
+    float numberSize = 60;   // pixels
+    float headShotSize = 64;
     std::string headShotText;  // in the level's language, taken once so a hit builds no text
 
     void Awake() override;

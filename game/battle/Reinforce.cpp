@@ -54,5 +54,6 @@ void Reinforce::CheckReinforce() {
             man->GetFloor();
             if (ArrowmanData* stats = man->GetData()) stats->DevideHeath(enemy->heathDevider);
         }
+        level->StockPool();
     }
 }

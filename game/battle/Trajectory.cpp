@@ -9,9 +9,22 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UITree.h"
 
+void Trajectory::Awake() { RegisterUpdate(); }
+
 void Trajectory::StartObject() {
     PrepareDots();
     Hide();
+}
+
+// Shown dots stay put while the camera travels (the volley, the turn change): check them
+// against the HUD again whenever the view changed, so none ends up over a panel.
+void Trajectory::UpdateObject() {
+    if (!dotsParent || !dotsParent->activeInHierarchy()) return;
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::Matrix4 view = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    if (view == seenFrom) return;
+    HideDotsUnderUI();
 }
 
 void Trajectory::PrepareDots() {
@@ -57,25 +70,34 @@ void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector
 void Trajectory::HideDotsUnderUI() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    for (const auto& dot : dotsList)
-        if (dot) dot->gameObject().SetActive(cam->WorldToScreenPoint(dot->position()).z > 0);
-    // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
+    seenFrom = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    // Each dot's circle on the screen, once: the camera's matrices are rebuilt on every projection.
     const engine::Vector3 up = cam->transform().up();
+    dotsOnScreen.clear();
+    for (const auto& dot : dotsList) {
+        if (!dot) continue;
+        const engine::Vector3 centre = dot->position();
+        const engine::Vector3 s = cam->WorldToScreenPoint(centre);
+        const bool front = s.z > 0;
+        dot->gameObject().SetActive(front);
+        if (!front) continue;
+        const float r = glm::distance(engine::Vector2(s),
+                                      engine::Vector2(cam->WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
+        dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(s), r});
+    }
+    // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
     for (const engine::UIElement& e : engine::UITree::Walk()) {
         const engine::Graphic* g = e.rect->gameObject().GetComponent<engine::Graphic>();
         if (!g || !g->enabled() || g->color.a * e.alpha < 0.1f) continue;
         const engine::Vector2 a(e.toScreen * glm::vec3(e.local.x, e.local.y, 1));
         const engine::Vector2 b(e.toScreen * glm::vec3(e.local.xMax(), e.local.yMax(), 1));
         const engine::Vector2 lo = glm::min(a, b), hi = glm::max(a, b);
-        for (const auto& dot : dotsList) {
-            if (!dot || !dot->gameObject().activeSelf()) continue;
-            const engine::Vector3 centre = dot->position();
-            const engine::Vector3 s = cam->WorldToScreenPoint(centre);
-            const float r = glm::distance(
-                engine::Vector2(s),
-                engine::Vector2(cam->WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
-            if (s.x + r >= lo.x && s.x - r <= hi.x && s.y + r >= lo.y && s.y - r <= hi.y)
-                dot->gameObject().SetActive(false);
+        for (DotOnScreen& d : dotsOnScreen) {
+            if (!d.dot) continue;
+            if (d.at.x + d.r >= lo.x && d.at.x - d.r <= hi.x && d.at.y + d.r >= lo.y && d.at.y - d.r <= hi.y) {
+                d.dot->SetActive(false);
+                d.dot = nullptr;
+            }
         }
     }
 }

@@ -21,8 +21,11 @@ public:
     std::vector<engine::Handle<engine::Transform>> dotsList;  // filled once
     engine::Vector3 pos{0, 0, 0};                             // the last point placed
     float timeStamp = 0;                                      // flight time of the last point placed
+    engine::Matrix4 seenFrom{0};  // the camera's view and lens when the dots were last checked against the HUD
 
+    void Awake() override;
     void StartObject() override;
+    void UpdateObject() override;
 
     void PrepareDots();
     void UpdateDots(const engine::Vector3& ballPos, const engine::Vector2& forceApplied);
@@ -37,4 +40,12 @@ public:
     // The point of the arc at flight time t.
     static engine::Vector3 PointAt(const engine::Vector3& ballPos, const engine::Vector2& forceApplied,
                                    float t);
+
+private:
+    struct DotOnScreen {
+        engine::GameObject* dot;  // null once hidden; valid for one HideDotsUnderUI call only
+        engine::Vector2 at;
+        float r;
+    };
+    std::vector<DotOnScreen> dotsOnScreen;  // kept for its capacity
 };

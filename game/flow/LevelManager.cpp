@@ -1,6 +1,8 @@
 #include "game/flow/LevelManager.h"
 
 #include "engine/core/Runtime.h"
+#include "game/battle/Arrowman.h"
+#include "game/battle/ArrowsPool.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/CameraFollow.h"
@@ -19,7 +21,19 @@ void LevelManager::Awake() {
 
 void LevelManager::Start() {
     if (player) player->Init();
+    // While the level loads: battle start then only tops up what merging changed.
+    StockPool();
     OnChangeTurn.Run();
+}
+
+void LevelManager::StockPool() {
+    ArrowsPool* pool = ArrowsPool::Instance.get();
+    if (!pool) return;
+    std::vector<const Arrowman*> archers;
+    for (const Bastion* side : {Player(), Enemy()})
+        if (side)
+            for (const Arrowman* man : side->gameObject().GetComponentsInChildren<Arrowman>(false)) archers.push_back(man);
+    pool->StockFor(archers);
 }
 
 Bastion* LevelManager::Enemy() {
@@ -30,6 +44,7 @@ Bastion* LevelManager::Enemy() {
 void LevelManager::InitMans() {
     if (player && player->GetMans()) player->GetMans()->Init();
     if (Bastion* e = Enemy(); e && e->GetMans()) e->GetMans()->Init();
+    StockPool();
     OnChangeTurn.Run();
     if (auto* p = dynamic_cast<Player_Bastion*>(player.get())) p->MoveTrajectoryToCenter();
 }

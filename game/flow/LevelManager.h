@@ -36,5 +36,7 @@ public:
     Bastion* Enemy();
     void InitMans();
     void NextTurn();
+    // Gives the projectile pool the stock both crews, as they stand, need for the battle.
+    void StockPool();
     int RewardCoins() const;  // rewardCoins x multiply, truncated toward zero
 };

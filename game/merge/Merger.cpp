@@ -157,10 +157,14 @@ bool Merger::IsCanPlaceUnit() {
     return false;
 }
 
+int Merger::UnitCost() const {
+    const CostList* list = costList ? costList.get() : CostList::Instance.get();
+    return list ? list->GetCost() : 100;
+}
+
 void Merger::AddUnit(bool withoutCost) {
     RemoveGone();
-    CostList* list = costList ? costList.get() : CostList::Instance.get();
-    const int cost = list ? list->GetCost() : 100;
+    const int cost = UnitCost();
     BuildCells();
     AbstractSavesDataObject* s = Saves();
     const int points = IntPref(Prefs::Points);
@@ -302,7 +306,13 @@ void Merger::PickUpDrag() {
     engine::RaycastHit hit;
     if (selectedUnit) {
         static const int surface = engine::LayerMask::GetMask({"ArrowsPlayer", "Default"});
-        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::Infinity, surface)) {
+        const bool onSurface = engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::Infinity, surface);
+        // Dropping one archer on another is the gesture that merges: the archer under the
+        // pointer names the cell, not the floor seen past its body.
+        float archerDistance = 0;
+        if (const ArrowmanData* under = ArcherUnder(ray, archerDistance); under && (!onSurface || archerDistance <= hit.distance)) {
+            currentUnitPos = Vector3(static_cast<float>(under->pos.x), 0, static_cast<float>(under->pos.y));
+        } else if (onSurface) {
             const Vector3 p = persons->InverseTransformPoint(hit.point);
             currentUnitPos = Vector3(p.x, 0, p.z);
         }
@@ -331,6 +341,25 @@ void Merger::PickUpDrag() {
         const Vector2Int c = GetRoundedPos();
         cellSelect->transform().SetLocalPosition(Vector3(static_cast<float>(c.x), 0.01f, static_cast<float>(c.y)));
     }
+}
+
+ArrowmanData* Merger::ArcherUnder(const engine::Ray& ray, float& distance) const {
+    static const int archers = engine::LayerMask::GetMask({"Player"});
+    const ArrowmanData* dragged = selectedUnit.get();
+    Vector3 from = ray.origin;
+    distance = 0;
+    // A ray that starts inside a collider passes through it, so stepping just past each hit on
+    // the dragged archer looks through its shapes; a few steps cover its body and its limbs.
+    for (int step = 0; step < 8; ++step) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(from, ray.direction, hit, engine::Physics::Infinity, archers)) return nullptr;
+        distance += hit.distance;
+        ArrowmanData* unit = hit.collider ? hit.collider->gameObject().GetComponentInParent<ArrowmanData>() : nullptr;
+        if (unit != dragged) return unit;
+        from = hit.point + ray.direction * 1e-3f;
+        distance += 1e-3f;
+    }
+    return nullptr;
 }
 
 void Merger::Move() {

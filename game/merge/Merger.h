@@ -71,6 +71,8 @@ public:
     void Init();
     int GetUnitsCount() const;
     bool IsCanPlaceUnit();
+    // The price of the next archer: the board's own cost list, else the scene's, else 100 coins.
+    int UnitCost() const;
     void AddUnit(bool withoutCost);
     ArrowmanData* CreateData(const engine::Template& unit, engine::Vector3 localPosition, engine::Quaternion rotation,
                              engine::Transform& parent, engine::Vector2Int cell, bool loadPitFromSave);
@@ -88,6 +90,8 @@ public:
     engine::Vector3 GetPos() const;
     engine::Vector2Int GetRoundedPos() const;
     ArrowmanData* GetUnitOver() const;
+    // The archer, other than the dragged one, whose body the ray meets first, and how far along.
+    ArrowmanData* ArcherUnder(const engine::Ray& ray, float& distance) const;
     void GetCurrentPit();
     void CheckPitBuy(const ArrowmanData& unit, bool loadPitFromSave);
     engine::Transform* Holder() const;  // the parent of `persons`, where the archers stand

@@ -8,7 +8,6 @@
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/merge/CostList.h"
 #include "game/merge/Merger.h"
 #include "game/merge/RewardedAds.h"
 #include "game/merge/SaveLoad.h"
@@ -21,17 +20,12 @@ int Points() {
     return config && config->main.saves ? config->main.saves->GetPref(Prefs::Points).AsInt() : 0;
 }
 
-int Cost(Merger& board) {
-    CostList* list = board.costList ? board.costList.get() : CostList::Instance.get();
-    return list ? list->GetCost() : 100;
-}
-
 }  // namespace
 
 void UIButtons::BuyUnit() {
     Merger* board = Merger::Instance.get();
     if (!board || !board->IsCanPlaceUnit()) return;
-    if (Points() >= Cost(*board)) {
+    if (Points() >= board->UnitCost()) {
         board->AddUnit(false);
         return;
     }

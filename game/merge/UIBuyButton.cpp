@@ -5,7 +5,6 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/localization/LocalizationManager.h"
-#include "game/merge/CostList.h"
 #include "game/merge/Merger.h"
 #include "game/merge/RewardedAds.h"
 #include "game/save/AbstractSavesDataObject.h"
@@ -18,9 +17,8 @@ int Points() {
 }
 
 int Cost() {
-    Merger* board = Merger::Instance.get();
-    CostList* list = board && board->costList ? board->costList.get() : CostList::Instance.get();
-    return list ? list->GetCost() : 100;
+    const Merger* board = Merger::Instance.get();
+    return board ? board->UnitCost() : 100;
 }
 
 const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};

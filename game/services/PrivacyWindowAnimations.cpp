@@ -1,14 +1,13 @@
 #include "game/services/PrivacyWindowAnimations.h"
 
-#include "engine/core/AssetReader.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/platform/OpenAddress.h"
 #include "engine/ui/Image.h"
 #include "game/battle/Player_Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/Links.h"
 
 void PrivacyWindowAnimations::Awake() {
     WindowAnimations::Awake();
@@ -21,11 +20,11 @@ void PrivacyWindowAnimations::Awake() {
 }
 
 void PrivacyWindowAnimations::OpenURL() {
-    if (privacyPolicyLink.empty()) {
+    if (Links::privacyPolicy.empty()) {
         engine::Log::Warning("PrivacyWindowAnimations: no privacy policy address set");
         return;
     }
-    engine::OpenAddress::Open(privacyPolicyLink);
+    engine::OpenAddress::Open(Links::privacyPolicy);
 }
 
 void PrivacyWindowAnimations::OnOffLocker() {
@@ -38,15 +37,4 @@ engine::Coroutine PrivacyWindowAnimations::EndDragNextFrame() {
     LevelManager* level = GameManager::CurrentLevel.get();
     if (auto* player = level ? dynamic_cast<Player_Bastion*>(level->Player()) : nullptr)
         player->cliked = false;
-}
-
-void PrivacyWindowAnimations::LoadSettings() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    const std::string name = "services/Links";
-    auto json = engine::Resources::Load(name);
-    if (!json) return;
-    engine::AssetReader r(engine::Resources::PathOf(name), *json);
-    privacyPolicyLink = r.String("privacyPolicy", privacyPolicyLink);
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "engine/core/Object.h"
 #include "game/flow/WindowAnimations.h"
 
@@ -10,15 +8,10 @@ class PrivacyWindowAnimations final : public WindowAnimations {
 public:
     static inline engine::Handle<PrivacyWindowAnimations> Instance;
 
-    // The policy page; a setting read from assets.
-    static inline std::string privacyPolicyLink;
-
     void Awake() override;
 
     void OpenURL();
     void OnOffLocker() override;
-
-    static void LoadSettings();
 
 private:
     engine::Coroutine EndDragNextFrame();

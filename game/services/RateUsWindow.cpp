@@ -4,14 +4,13 @@
 #include <chrono>
 
 #include "engine/core/Application.h"
-#include "engine/core/AssetReader.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/platform/OpenAddress.h"
 #include "engine/tween/Tweens.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WindowAnimations.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/services/Links.h"
 
 namespace {
 
@@ -95,12 +94,12 @@ void RateUsWindow::RateUsButtonPressed() {
     }
     const std::string& platform = engine::Application::platform;
     if (platform == "android" || platform == "editor") {
-        if (starsCount == 5) engine::OpenAddress::Open(androidStoreLink);
+        if (starsCount == 5) engine::OpenAddress::Open(Links::androidStore);
     } else if (platform == "ios") {
-        if (iosStoreLink.empty())
+        if (Links::iosStore.empty())
             engine::Log::Warning("RateUsWindow: no App Store link set");
         else
-            engine::OpenAddress::Open(iosStoreLink);
+            engine::OpenAddress::Open(Links::iosStore);
     } else {
         if (OnRateUsPressed) OnRateUsPressed(starsCount);
         return;
@@ -124,16 +123,4 @@ void RateUsWindow::CloseRateUsWindow() {
 
 void RateUsWindow::SetShowRateWindowFalse() {
     if (AbstractSavesDataObject* saves = Saves()) saves->SetPref(Prefs::HideRateUsWindow, true);
-}
-
-void RateUsWindow::LoadSettings() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    const std::string name = "services/Links";
-    auto json = engine::Resources::Load(name);
-    if (!json) return;
-    engine::AssetReader r(engine::Resources::PathOf(name), *json);
-    androidStoreLink = r.String("androidStore", androidStoreLink);
-    iosStoreLink = r.String("iosStore", iosStoreLink);
 }

@@ -34,9 +34,6 @@ public:
     engine::Color defaultStarColor{0.4f, 0.4f, 0.45f, 1};  // taken from the first star at creation
     std::function<void()> onCloseAction;
 
-    // Store links; settings read from assets.
-    static inline std::string androidStoreLink = "market://details?id=quillfen";
-    static inline std::string iosStoreLink;
     // Reports a rating with its stars; the analytics events connect here.
     static inline std::function<void(int32_t)> OnRateUsPressed;
 
@@ -52,8 +49,6 @@ public:
     // The stored time: UTC ticks of 100 ns since 0001-01-01 in bits 0-61, bit 63 marking local.
     static std::string ToTickText(engine::Clock::TimePoint t);
     static std::optional<engine::Clock::TimePoint> FromTickText(const std::string& text);
-
-    static void LoadSettings();
 
 private:
     static AbstractSavesDataObject* Saves();

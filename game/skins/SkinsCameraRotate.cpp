@@ -24,7 +24,8 @@ void SkinsCameraRotate::StartObject() {
 void SkinsCameraRotate::UpdateObject() {
     if (!isActiveAndEnabled() || !point) return;
     const float dt = engine::Time::deltaTime();
-    if (camera) {
+    // The view only draws while the skins window shows it; hidden, the ray would only cost.
+    if (camera && camera->enabled()) {
         const engine::Vector3 forward = point->forward();
         engine::RaycastHit hit;
         const bool blocked = engine::Physics::Raycast(point->position() - 5.0f * forward, forward, hit) && hit.distance < 10;

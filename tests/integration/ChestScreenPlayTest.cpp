@@ -3,7 +3,9 @@
 #include "content/BattleBot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/battle/Bastion.h"
 #include "game/rewards/ChestsGenerator.h"
+#include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "tests/support/RealGame.h"
 
@@ -42,6 +44,48 @@ TEST(ChestScreenPlay, ThreeKeysAfterAWinOpenTheChestsThenTheNextLevel) {
     EXPECT_GE(chests->coins, reward * coinChests);
     EXPECT_LE(chests->coins, 2 * reward * coinChests);
     EXPECT_EQ(GameManager::CurrentLevel->gameObject().name, "Level2");
+}
+
+// The key balloon hangs over the field between the bastions, where the player's arcs pass.
+TEST(ChestScreenPlay, KeyPointsHangBetweenTheBastions) {
+    RealGame game(3);
+    LevelManager* level = game.WaitForLevel();
+    ASSERT_NE(level, nullptr);
+    game.Step();
+    ASSERT_TRUE(KeyGenerator::Instance);
+    const float from = level->Player()->transform().position().x;
+    const float to = level->Enemy()->transform().position().x;
+    EXPECT_FLOAT_EQ(KeyGenerator::Instance->transform().position().x, (from + to) * 0.5f);
+    ASSERT_FALSE(KeyGenerator::Instance->points.empty());
+    for (const auto& p : KeyGenerator::Instance->points) {
+        ASSERT_TRUE(p);
+        EXPECT_GT(p->position().x, from + 3);
+        EXPECT_LT(p->position().x, to - 3);
+    }
+}
+
+// From a fresh start the bot shoots key balloons down over the first levels, as a player does,
+// and the third key takes it through the chest screen.
+TEST(ChestScreenPlay, KeysShotDownOverLevelsLeadToTheChestScreen) {
+    RealGame game(1);
+    Bot bot(1, content::BotSkill{});
+    int keysShot = 0, tries = 0;
+    std::optional<Bot::ChestReport> chests;
+    ASSERT_TRUE(game.PlayUntil(
+        bot,
+        [&] {
+            if (auto r = bot.TakeSettled()) {
+                ++tries;
+                keysShot += r->key ? 1 : 0;
+            }
+            if (!chests) chests = bot.TakeChestReport();
+            return chests.has_value() || tries >= 15;
+        },
+        60 * 60 * 60));
+    ASSERT_TRUE(chests.has_value()) << tries << " tries, " << keysShot << " keys shot down";
+    EXPECT_GE(keysShot, 3);
+    EXPECT_GE(chests->opened, 3);
+    EXPECT_GT(chests->coins, 0);
 }
 
 }  // namespace

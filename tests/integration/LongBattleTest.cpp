@@ -38,8 +38,8 @@ void MakeEveryoneImmortal(LevelManager& level) {
 
 }  // namespace
 
-// The scene may grow until the landed queue is full and the pools have stock for it; after that
-// every projectile, holder and component is one that was there before.
+// The pool makes its stock while the level loads, so from the first turn on every projectile,
+// holder and component is one that was there before (the reinforcement wave aside).
 TEST(LongBattle, TheSceneStaysTheSameSizeOverSixtyTurns) {
     RealGame game(11);
     LevelManager* level = game.StartAt(6);  // the largest level: shields, a building, a balloon, a wave
@@ -50,7 +50,8 @@ TEST(LongBattle, TheSceneStaysTheSameSizeOverSixtyTurns) {
 
     int turns = 0;
     LevelManager::Turn last = level->turn;
-    SceneSize settled, peak;
+    const SceneSize settled = Measure();
+    SceneSize peak;
     size_t landed = 0;
     const bool played = game.PlayUntil(
         bot,
@@ -60,11 +61,8 @@ TEST(LongBattle, TheSceneStaysTheSameSizeOverSixtyTurns) {
                 last = level->turn;
                 ++turns;
                 const SceneSize now = Measure();
-                if (turns == 10) settled = now;
-                if (turns >= 10) {
-                    peak.objects = std::max(peak.objects, now.objects);
-                    peak.components = std::max(peak.components, now.components);
-                }
+                peak.objects = std::max(peak.objects, now.objects);
+                peak.components = std::max(peak.components, now.components);
                 landed = ArrowsRemovePool::Instance ? ArrowsRemovePool::Instance->arrows.size() : 0;
             }
             return turns >= 60;

@@ -20,6 +20,7 @@
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/PrivacyWindowAnimations.h"
+#include "game/services/Links.h"
 #include "game/services/RateUsWindow.h"
 #include "tests/support/RealGame.h"
 
@@ -164,7 +165,7 @@ TEST_F(RateUsPlayTest, FiveStarsOpenTheStorePageAndTheNextPressMovesOn) {
     EXPECT_TRUE(engine::Runtime::Find("Tip")->activeInHierarchy()) << "no star yet";
     ASSERT_TRUE(Tap("Star5"));
     ASSERT_TRUE(Tap("RateButton"));
-    EXPECT_EQ(opened, std::vector<std::string>{RateUsWindow::androidStoreLink});
+    EXPECT_EQ(opened, std::vector<std::string>{Links::androidStore});
     EXPECT_TRUE(game->Saves().GetPref(Prefs::HideRateUsWindow).AsBool());
     EXPECT_FALSE(RateShown());
     ASSERT_TRUE(Tap("NextButton", 1));

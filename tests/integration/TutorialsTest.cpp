@@ -260,9 +260,10 @@ TEST(Tutorials, TheSecondLevelHasTheNewcomerBuyTwoArchersAndMergeThemOnce) {
     };
     // A drop on a free cell does not count: the archer goes home and the lesson goes on.
     const engine::Vector2Int home = a->pos;
-    engine::Vector2Int free{1, 1};
+    // In the front row, so no archer stands between its middle and the camera.
+    engine::Vector2Int free{0, 1};
     for (const auto& h : board.unitPoses)
-        if (h->pos == free) free = {1, -1};
+        if (h->pos == free) free = {0, -1};
     drag(ScreenOf(body(*a)), ScreenOf(CellTop(board, free)));
     EXPECT_EQ(a->pos, home);
     EXPECT_EQ(board.GetUnitsCount(), 2);

@@ -122,6 +122,26 @@ struct TextRenderer::Impl {
         float kind;
     };
     std::vector<Quad> quads;
+    std::vector<Quad> rim;
+
+    // The letters from `first` on, again in the outline colour at eight offsets, drawn under them.
+    void AddOutline(const TextLabel& label, size_t first) {
+        const float w = label.outlineWidth * label.fontSize;
+        const float d = w * 0.7071f;
+        const float offsets[8][2] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        Color c = label.outlineColor;
+        c.a *= label.color.a;
+        rim.clear();
+        for (const auto& o : offsets)
+            for (size_t i = first; i < quads.size(); ++i) {
+                if (quads[i].kind != 0) continue;
+                Quad q = quads[i];
+                q.x0 += o[0], q.x1 += o[0], q.y0 += o[1], q.y1 += o[1];
+                q.color = c;
+                rim.push_back(q);
+            }
+        quads.insert(quads.begin() + static_cast<std::ptrdiff_t>(first), rim.begin(), rim.end());
+    }
 
     Atlas* AtlasFor(float fontSize) {
         Atlas& a = atlases[fontSize <= 28 ? 0 : 1];
@@ -386,6 +406,7 @@ void TextRenderer::Draw(const std::vector<const TextLabel*>& labels, int screenW
             m.quads.resize(before);
             continue;
         }
+        if (label->outlineWidth > 0 && label->outlineColor.a > 0) m.AddOutline(*label, before);
         if (current && a != current) {
             std::vector<Impl::Quad> mine(m.quads.begin() + static_cast<std::ptrdiff_t>(before),
                                          m.quads.end());

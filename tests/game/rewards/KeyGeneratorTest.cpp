@@ -186,6 +186,7 @@ TEST_P(LevelKeyPointsTest, TheLevelsPointsOrTheUsualOnes) {
     game->LoadGameScene(1);
     engine::LogCapture log;
     content::BuildMetaObjects();
+    game->Step(1);  // the points are hung when the generator's object starts
     ASSERT_TRUE(KeyGenerator::Instance);
     const auto& points = KeyGenerator::Instance->points;
     if (c.expected.empty()) {

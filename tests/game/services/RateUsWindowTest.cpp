@@ -12,6 +12,7 @@
 #include "engine/ui/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
+#include "game/services/Links.h"
 #include "game/services/RateUsWindow.h"
 #include "tests/support/TestGame.h"
 
@@ -38,7 +39,7 @@ protected:
         SetNow(Clock::FromLocal(2026, 6, 1, 10, 0, 0));
         engine::OpenAddress::SetOverride([this](const std::string& a) { opened.push_back(a); });
         RateUsWindow::OnRateUsPressed = [this](int32_t stars) { reported.push_back(stars); };
-        RateUsWindow::iosStoreLink = "itms-apps://itunes.apple.com/app/id123";
+        Links::iosStore = "itms-apps://itunes.apple.com/app/id123";
         platform = engine::Application::platform;
         game = TestGame::Fresh();
         game->AddLevel("L0");
@@ -170,7 +171,7 @@ TEST_F(RateUsTest, AndroidStoreLinkIsTheSetting) {
     window->ShowRateUsWindow([] {});
     window->StarWasPressed(5);
     window->RateUsButtonPressed();
-    EXPECT_EQ(opened, std::vector<std::string>{RateUsWindow::androidStoreLink});
+    EXPECT_EQ(opened, std::vector<std::string>{Links::androidStore});
 }
 
 TEST_F(RateUsTest, DamagedStoredTimeCountsAsNeverShown) {
