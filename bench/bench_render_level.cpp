@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,9 +53,18 @@ struct Figures {
     int frames = 0;
 };
 Figures headlessStep, renderedStep, renderOnly, wholeFrame, renderNoShadows, wholeNoShadows;
+// CPU time the renderer takes, which a loaded machine changes far less than the wall clock: the
+// calling thread's (what cannot be spread) and every thread's (the software GL's workers too).
+Figures mainCpu, allCpu, mainCpuNoShadows, allCpuNoShadows;
 std::string levelName;
 std::string screenshotDir;
 int mostArrows = 0;
+
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double Ms(uint64_t ticks) {
     return static_cast<double>(ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -189,7 +199,7 @@ void BM_BusiestLevelRenderedFrame(benchmark::State& state) {
         state.SkipWithError("the busiest level's battle never started");
         return;
     }
-    std::vector<double> step, render, whole;
+    std::vector<double> step, render, whole, cpuMain, cpuAll;
     for (auto _ : state) {
         for (int f = 0; f < kFrameLimit && static_cast<int>(whole.size()) < kMeasured; ++f) {
             const uint64_t t0 = SDL_GetPerformanceCounter();
@@ -199,10 +209,12 @@ void BM_BusiestLevelRenderedFrame(benchmark::State& state) {
             const uint64_t t1 = SDL_GetPerformanceCounter();
             const int before = mostArrows;
             const bool busy = battle.Busy();
+            const double c0 = CpuMs(CLOCK_THREAD_CPUTIME_ID), a0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
             const uint64_t t1b = SDL_GetPerformanceCounter();
             front->Render();
             front->renderer().Finish();
             const uint64_t t2 = SDL_GetPerformanceCounter();
+            const double c1 = CpuMs(CLOCK_THREAD_CPUTIME_ID), a1 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
             // The frame with the most arrows so far is saved (and so left out of the figures).
             const bool shot = busy && !screenshotDir.empty() && mostArrows > before;
             if (shot) front->SaveScreenshot(screenshotDir + (shadows ? "/busiest.png" : "/busiest-no-shadows.png"));
@@ -210,12 +222,16 @@ void BM_BusiestLevelRenderedFrame(benchmark::State& state) {
             const uint64_t t3 = SDL_GetPerformanceCounter();
             if (!busy || shot) continue;
             step.push_back(Ms(t1 - ts));
+            cpuMain.push_back(c1 - c0);
+            cpuAll.push_back(a1 - a0);
             render.push_back(Ms(t2 - t1b));
             whole.push_back(Ms(t3 - t0 - (t1b - t1)));
         }
     }
     (shadows ? renderOnly : renderNoShadows) = Summarise(render);
     (shadows ? wholeFrame : wholeNoShadows) = Summarise(whole);
+    (shadows ? mainCpu : mainCpuNoShadows) = Summarise(cpuMain);
+    (shadows ? allCpu : allCpuNoShadows) = Summarise(cpuAll);
     if (shadows) renderedStep = Summarise(step);
     Publish(state, "render", shadows ? renderOnly : renderNoShadows);
     Publish(state, "frame", shadows ? wholeFrame : wholeNoShadows);
@@ -253,14 +269,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const char* threads = std::getenv("LP_NUM_THREADS");
+    // The machine's load goes with the figures: on a busy one the wall clock says little.
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
     std::printf("bench_render_level: %s in a %dx%d window, %d battle frames with %d or more arrows in the air (at most %d), "
-                "LP_NUM_THREADS=%s\n",
+                "LP_NUM_THREADS=%s, load average %.2f\n",
                 levelName.c_str(), engine::Screen::width, engine::Screen::height, renderOnly.frames, kBusyArrows,
-                mostArrows, threads ? threads : "unset");
+                mostArrows, threads ? threads : "unset", load);
     std::printf("  renderer (Render + GPU finish): median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms (%d frames)\n",
                 renderOnly.median, renderOnly.p99, renderNoShadows.median, renderNoShadows.p99, renderNoShadows.frames);
     std::printf("  window frame (events, step, render, swap): median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms\n",
                 wholeFrame.median, wholeFrame.p99, wholeNoShadows.median, wholeNoShadows.p99);
+    std::printf("  renderer CPU, calling thread: median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms\n",
+                mainCpu.median, mainCpu.p99, mainCpuNoShadows.median, mainCpuNoShadows.p99);
+    std::printf("  renderer CPU, all threads: median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms\n",
+                allCpu.median, allCpu.p99, allCpuNoShadows.median, allCpuNoShadows.p99);
     std::printf("  game frame (step and bot) in the window run: median %.3f ms, p99 %.3f ms\n", renderedStep.median, renderedStep.p99);
     std::printf("  headless (Runtime::Step only, %d frames): median %.3f ms, p99 %.3f ms\n", headlessStep.frames,
                 headlessStep.median, headlessStep.p99);
