@@ -34,6 +34,8 @@ bool Autoplay::AfterFrame() {
                     c->adKeys);
         std::fflush(stdout);
     }
+    for (const std::string& line : bot->TakeMetaLines()) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
     return played < levels && ++frame < limit;
 }
 

@@ -27,6 +27,9 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/merge/Merger.h"
+#include "game/missions/DailyMissions.h"
+#include "game/missions/UIDailyMissions.h"
+#include "game/missions/UIQuestsDotIndicator.h"
 #include "game/rewards/ChestOpener.h"
 #include "game/rewards/BaloonKey.h"
 #include "game/rewards/ChestsGenerator.h"
@@ -39,6 +42,10 @@
 #include "game/flow/WindowAnimations.h"
 #include "game/services/PrivacyWindowAnimations.h"
 #include "game/services/RateUsWindow.h"
+#include "game/skins/BastionSkinsManager.h"
+#include "game/skins/SkinsViewer.h"
+#include "game/skins/UIChangeSkinButton.h"
+#include "game/skins/UISkinsDawer.h"
 #include "game/tutorials/BombLevelTutor.h"
 #include "game/tutorials/ShootTutorial.h"
 
@@ -182,6 +189,10 @@ void BattleBot::BeginLevel(LevelManager& level) {
     if (GameManager::GameData && GameManager::GameData->main.saves)
         report.number = GameManager::GameData->main.saves->GetPref(Prefs::CompletedLevels).AsInt();
     merge.Begin();
+    watch.BeginLevel(report.number);
+    visiting = Visiting::None;
+    missionsVisited = skinsVisited = false;
+    visitWait = 30;
     phase = Phase::Merge;
     wait = 1;
 }
@@ -207,11 +218,13 @@ void BattleBot::AfterFrame() {
     }
     if (current.get() != level) BeginLevel(*level);
     ++framesInLevel;
+    watch.AfterFrame();
     if (AnswerPrivacy()) return;
 
     switch (phase) {
         case Phase::WaitLevel: break;
         case Phase::Merge:
+            if (Visit()) break;
             if (!merge.Step(*level)) break;
             if (!merge.PressedPanel()) {
                 // No merge panel in this scene: the start button's steps, the stage one frame later.
@@ -252,6 +265,125 @@ bool BattleBot::AnswerPrivacy() {
         // Once the window has scaled in, and not again while it closes (that would start the closing over).
         Tap(Centre(*accept));
     }
+    return true;
+}
+
+// A tap in flight: pressed this frame, released the next.
+bool BattleBot::DriveTap() {
+    if (tapStep == 0) {
+        engine::Input::PointerDown(tapAt);
+        tapStep = 1;
+        return true;
+    }
+    if (tapStep == 1) {
+        engine::Input::PointerUp(tapAt);
+        tapStep = -1;
+        return true;
+    }
+    return false;
+}
+
+// Before the merge phase begins, as a player looks in on the windows: true while a visit goes on.
+bool BattleBot::Visit() {
+    if (DriveTap()) return true;
+    if (visitWait > 0) {
+        --visitWait;
+        return true;
+    }
+    ++visitFrames;
+    switch (visiting) {
+        case Visiting::None: break;
+        case Visiting::Missions: return VisitMissions();
+        case Visiting::Skins: return VisitSkins();
+        case Visiting::Closing:
+            // Closed, or given up on: the merge phase goes on either way.
+            if (visited && visited->isShowed && visitFrames < 300) return true;
+            visiting = Visiting::None;
+            visitWait = 20;
+            return true;
+    }
+    // The first levels start their battle by themselves.
+    if (!CameraFollow::Instance || CameraFollow::Instance->GetMode() != CameraMode::Merge || !GameManager::Canvas)
+        return false;
+    if (!missionsVisited) {
+        missionsVisited = true;
+        engine::Button* open = ShownButton(GameManager::Canvas.get(), "MissionsButton");
+        const auto* dot = open ? open->GetComponent<UIQuestsDotIndicator>() : nullptr;
+        if (dot && dot->dot && dot->dot->activeSelf()) {
+            visiting = Visiting::Missions;
+            visitFrames = 0;
+            Tap(Centre(*open));
+            return true;
+        }
+    }
+    // A skin that came since the last look (from a chest or an ad) is put on.
+    if (const BastionSkinsManager* skins = BastionSkinsManager::Instance.get(); skins && !skinsVisited) {
+        skinsVisited = true;
+        for (int id : skins->openedSkins)
+            if (!ownedSeen.empty() && std::find(ownedSeen.begin(), ownedSeen.end(), id) == ownedSeen.end()) wantSkin = id;
+        ownedSeen = skins->openedSkins;
+        engine::Button* open = ShownButton(GameManager::Canvas.get(), "SkinsButton");
+        if (skins->currentSkin == wantSkin) wantSkin = -1;
+        else if (wantSkin >= 0 && open && SkinsViewer::Instance) {
+            visiting = Visiting::Skins;
+            visitFrames = 0;
+            Tap(Centre(*open));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The window pays each done quest as it opens and flies it into the chest; once the flights
+// are over it is closed.
+bool BattleBot::VisitMissions() {
+    const UIDailyMissions* list = engine::Runtime::FindObjectOfType<UIDailyMissions>();
+    visited = list ? list->window : nullptr;
+    if (!list || !list->window || visitFrames > 60 * 20) {
+        visiting = Visiting::Closing;
+        return true;
+    }
+    bool waiting = false;
+    if (list->missions && list->missions->quests)
+        for (const Quest& q : list->missions->quests->quests) waiting = waiting || (q.Check() >= 1.0f && !q.rewarded);
+    if (visitFrames < 90 || waiting || !list->closeBtn || !list->closeBtn->interactable) return true;
+    if (engine::Button* close = ShownButton(&list->window->gameObject(), "Close")) {
+        Tap(Centre(*close));
+        visiting = Visiting::Closing;
+        visitFrames = 0;
+    }
+    return true;
+}
+
+// Wears the skin just won: its page, its button, then the close button.
+bool BattleBot::VisitSkins() {
+    SkinsViewer* viewer = SkinsViewer::Instance.get();
+    const BastionSkinsManager* skins = BastionSkinsManager::Instance.get();
+    visited = viewer ? viewer->window : nullptr;
+    UISkinsDawer* drawer = viewer ? viewer->drawer.get() : nullptr;
+    if (!viewer || !visited || !drawer || !skins || visitFrames > 60 * 20) {
+        visiting = Visiting::Closing;
+        return true;
+    }
+    if (visitFrames < 60) return true;
+    visitWait = 20;
+    if (skins->currentSkin == wantSkin) {
+        if (engine::Button* close = ShownButton(&visited->gameObject(), "Close")) {
+            wantSkin = -1;
+            Tap(Centre(*close));
+            visiting = Visiting::Closing;
+            visitFrames = 0;
+        }
+        return true;
+    }
+    const int page = wantSkin / UISkinsDawer::kPerPage;
+    if (drawer->currentPage != page) {
+        const engine::Handle<engine::Transform>& arrow = drawer->currentPage < page ? drawer->rightBtn : drawer->leftBtn;
+        if (engine::Button* b = arrow ? ShownButton(&arrow->gameObject(), "Button") : nullptr) Tap(Centre(*b));
+        return true;
+    }
+    for (const auto& item : drawer->items)
+        if (item && item->skinID == wantSkin && item->btn && item->btn->interactable) Tap(Centre(*item->btn));
     return true;
 }
 
@@ -359,6 +491,7 @@ void BattleBot::Chests() {
 
 void BattleBot::EndLevel(bool won, bool timedOut) {
     report.result = won ? Result::Win : Result::Lose;
+    watch.EndLevel(won);
     report.timedOut = timedOut;
     report.frames = framesInLevel;
     report.turns = counters ? counters->volleys : 0;

@@ -4,12 +4,15 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "content/MergeBot.h"
+#include "content/MetaWatch.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 class BombLevelTutor;
+class WindowAnimations;
 class LevelManager;
 class Player_Bastion;
 
@@ -84,10 +87,13 @@ public:
     std::optional<LevelReport> TakeSettled();
     // The chest screen's report, when the level it followed was left through it.
     std::optional<ChestReport> TakeChestReport();
+    // What the meta features did since the last call, one line each (MetaWatch).
+    std::vector<std::string> TakeMetaLines() { return watch.TakeLines(); }
     bool InBattle() const { return phase == Phase::Battle; }
 
 private:
     enum class Phase { WaitLevel, Merge, StartGame, Battle, Ending };
+    enum class Visiting { None, Missions, Skins, Closing };
     struct Drag {
         int step = -1;  // -1: none
         engine::Vector2 start{0, 0};
@@ -105,6 +111,10 @@ private:
     void EndLevel(bool won, bool timedOut);
     void SettleEnd();
     bool AnswerPrivacy();
+    bool DriveTap();
+    bool Visit();
+    bool VisitMissions();
+    bool VisitSkins();
     void Chests();
     void Tap(Vector2 at);
     float Normal(float sd);
@@ -113,6 +123,7 @@ private:
     std::mt19937 rng;
     BotSkill skill;
     MergeBot merge;
+    MetaWatch watch;
     Phase phase = Phase::WaitLevel;
     engine::Handle<LevelManager> current;
     int wait = 0;
@@ -137,6 +148,15 @@ private:
     int pointsAtChests = 0;
     ChestReport chests;
     std::optional<ChestReport> chestsReady;
+    // Between battles: the missions window when its dot asks, the skins window for a new skin.
+    Visiting visiting = Visiting::None;
+    bool missionsVisited = false;  // this level
+    bool skinsVisited = false;
+    int visitFrames = 0;
+    int visitWait = 0;
+    int wantSkin = -1;           // a new skin, not worn yet
+    std::vector<int> ownedSeen;  // the skins owned at the last look
+    engine::Handle<WindowAnimations> visited;
 };
 
 }  // namespace content

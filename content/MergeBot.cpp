@@ -97,8 +97,8 @@ bool Shown(const engine::Button* b) {
            mid.y <= static_cast<float>(engine::Screen::height);
 }
 
-const engine::Button* StartButton(const UIButtons& buttons) {
-    for (const engine::Button* b : buttons.gameObject().GetComponentsInChildren<engine::Button>(true))
+engine::Button* StartButton(const UIButtons& buttons) {
+    for (engine::Button* b : buttons.gameObject().GetComponentsInChildren<engine::Button>(true))
         if (b->gameObject().name == "StartButton") return b;
     return nullptr;
 }
@@ -170,7 +170,9 @@ bool MergeBot::Step(LevelManager&) {
     if (board) counts.power = CrewPower(*board);
     Press("start");
     pressedPanel = buttons != nullptr;
-    if (buttons) buttons->StartGame();
+    // As a tap does: every listener of the button hears it (the lessons wait for it too).
+    if (engine::Button* start = buttons ? StartButton(*buttons) : nullptr) start->onClick.Run();
+    else if (buttons) buttons->StartGame();
     return true;
 }
 

@@ -96,8 +96,12 @@ engine::GameObject& BuildItem(const engine::Template&) {
     back.rectTransform().Stretch();
     back.raycastTarget = false;
 
+    // Clear of the reward on its right; a long label (Russian) shrinks to fit.
     item.text = &Label("Label", row.transform(), "", 56, kInk, engine::TextAnchor::MiddleLeft);
-    Place(*item.text, {0.38f, 0.72f}, {620, 80});
+    Place(*item.text, {0.38f, 0.72f}, {560, 80}, {-20, 0});
+    item.text->enableAutoSizing = true;
+    item.text->fontSizeMin = 28;
+    item.text->fontSizeMax = 56;
 
     engine::Image& track = engine::UI::CreateImage("Track", row.transform(), "pill", kTrack);
     Place(track, {0.38f, 0.33f}, {620, 70});
@@ -298,6 +302,8 @@ void BuildMissionsWindow(engine::Transform& canvas, engine::Button& open) {
                                     Word("daily_chest", "Complete all missions to open the chest"), 44,
                                     Color{0.45f, 0.42f, 0.5f, 1});
     Place(chestHint, {0.5f, 0.5f}, {900, 70}, {0, -720});
+    chestHint.enableAutoSizing = true;
+    chestHint.fontSizeMax = 44;
 
     auto& window = root.AddComponent<WindowAnimations>();
     window.SetParts(&dim, &panelObject.transform());

@@ -8,10 +8,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIAtlas.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/UIBackKey.h"
 #include "game/flow/UIManager.h"
 #include "game/flow/WindowAnimations.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/localization/UILanguageButton.h"
 #include "game/services/UIOnOffOption.h"
 
 namespace content {
@@ -50,7 +53,7 @@ engine::Image& Icon(engine::Transform& parent, const std::string& sprite, float 
 void Switch(engine::Transform& panel, const std::string& name, Prefs pref, const std::string& sprite,
             const std::string& caption, Color colour, float x) {
     engine::Button& b = engine::UI::CreateButton(name, panel, "", colour);
-    Place(b, {0.5f, 0.5f}, {300, 300}, {x, 70});
+    Place(b, {0.5f, 0.5f}, {300, 300}, {x, 150});
     auto& option = b.gameObject().AddComponent<UIOnOffOption>();
     option.icon = &Icon(b.transform(), sprite, 190);
     option.onSprite = engine::UIAtlas::Get(sprite);
@@ -58,7 +61,7 @@ void Switch(engine::Transform& panel, const std::string& name, Prefs pref, const
     option.pref = pref;
     b.onClick.Add(engine::Bind(&option, &UIOnOffOption::ChangeVibro));
     engine::Text& label = engine::UI::CreateText("Caption", panel, caption, 56, kInk);
-    Place(label, {0.5f, 0.5f}, {400, 80}, {x, -150});
+    Place(label, {0.5f, 0.5f}, {400, 80}, {x, -70});
     label.enableWordWrapping = false;
 }
 
@@ -79,10 +82,10 @@ UIBackKey& BuildOptionsWindow(engine::Transform& hud, engine::Transform& windows
     dim.rectTransform().Stretch();
 
     engine::GameObject& window = engine::UI::CreateElement("OptionsPanel", root.transform());
-    Place(*window.GetComponent<engine::RectTransform>(), {0.5f, 0.52f}, {960, 820});
+    Place(*window.GetComponent<engine::RectTransform>(), {0.5f, 0.52f}, {960, 980});
     engine::Image& shadow = engine::UI::CreateImage("Shadow", window.transform(), "shadow", Color{0, 0, 0, 0.45f});
     shadow.raycastTarget = false;
-    Place(shadow, {0.5f, 0.5f}, {1060, 920}, {0, -26});
+    Place(shadow, {0.5f, 0.5f}, {1060, 1080}, {0, -26});
     engine::Image& panel = engine::UI::CreateImage("Panel", window.transform(), "panel", kPanel);
     panel.rectTransform().Stretch();
 
@@ -101,9 +104,34 @@ UIBackKey& BuildOptionsWindow(engine::Transform& hud, engine::Transform& windows
     Switch(window.transform(), "VibrationSwitch", Prefs::VibrationsIsOff, "vibration", Word("vibration", "Vibration"),
            kOrange, 210);
 
+    // The language, stepped through the table's columns. Most labels are made in the language of
+    // the scene's load, so between battles the scene is made again; in a battle the rest follow
+    // at the next level.
+    engine::Button& language = engine::UI::CreateButton("LanguageButton", window.transform(), "", kBlue);
+    Place(language, {0.5f, 0.5f}, {780, 120}, {0, -220});
+    engine::Text& languageCaption = engine::UI::CreateText("Caption", language.transform(), Word("language", "Language"), 52);
+    Place(languageCaption, {0, 0.5f}, {480, 100}, {270, 0});
+    languageCaption.alignment = engine::TextAnchor::MiddleLeft;
+    languageCaption.enableWordWrapping = false;
+    languageCaption.raycastTarget = false;
+    engine::Text& languageName = engine::UI::CreateText("Name", language.transform(), "", 56);
+    Place(languageName, {1, 0.5f}, {220, 100}, {-140, 0});
+    languageName.raycastTarget = false;
+    auto& languageButton = language.gameObject().AddComponent<UILanguageButton>();
+    languageButton.text = &languageName;
+    engine::Handle<UILanguageButton> languageHandle = &languageButton;
+    language.onClick.Add(engine::Listener<>([languageHandle] {
+        if (!languageHandle) return;
+        languageHandle->NextLang();
+        // The player's choice now stands over the device's language.
+        LocalizationManager::languageFromCommandLine = false;
+        LevelManager* level = GameManager::CurrentLevel.get();
+        if (level && level->gameStage == LevelManager::GameStage::Merge) GameManager::NextLevel();
+    }));
+
     // The consent window again, from the settings.
     engine::Button& privacy = engine::UI::CreateButton("PrivacyButton", window.transform(), "", Color{0.20f, 0.62f, 0.66f, 1});
-    Place(privacy, {0.5f, 0.5f}, {780, 120}, {0, -320});
+    Place(privacy, {0.5f, 0.5f}, {780, 120}, {0, -370});
     engine::Text& privacyText = engine::UI::CreateText("Label", privacy.transform(), Word("privacy", "Privacy policy"), 52);
     privacyText.rectTransform().Stretch(12);
     privacyText.enableAutoSizing = true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/render/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "game/localization/LocalizationManager.h"
 
 void UILanguageButton::Start() { ShowName(); }

@@ -5,13 +5,13 @@
 #include "engine/core/Object.h"
 
 namespace engine {
-class TextLabel;
+class Text;
 }
 
 // The options button that steps through the languages and shows the current one's name.
 class UILanguageButton final : public engine::Component {
 public:
-    engine::Handle<engine::TextLabel> text;
+    engine::Handle<engine::Text> text;
     int32_t maxLang = 3;
 
     void Start() override;

@@ -345,21 +345,12 @@ void Merger::PickUpDrag() {
 
 ArrowmanData* Merger::ArcherUnder(const engine::Ray& ray, float& distance) const {
     static const int archers = engine::LayerMask::GetMask({"Player"});
-    const ArrowmanData* dragged = selectedUnit.get();
-    Vector3 from = ray.origin;
-    distance = 0;
-    // A ray that starts inside a collider passes through it, so stepping just past each hit on
-    // the dragged archer looks through its shapes; a few steps cover its body and its limbs.
-    for (int step = 0; step < 8; ++step) {
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(from, ray.direction, hit, engine::Physics::Infinity, archers)) return nullptr;
-        distance += hit.distance;
-        ArrowmanData* unit = hit.collider ? hit.collider->gameObject().GetComponentInParent<ArrowmanData>() : nullptr;
-        if (unit != dragged) return unit;
-        from = hit.point + ray.direction * 1e-3f;
-        distance += 1e-3f;
-    }
-    return nullptr;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::Infinity, archers)) return nullptr;
+    distance = hit.distance;
+    ArrowmanData* unit = hit.collider ? hit.collider->gameObject().GetComponentInParent<ArrowmanData>() : nullptr;
+    // Through the carried archer itself the floor decides, as it did before it was lifted.
+    return unit == selectedUnit.get() ? nullptr : unit;
 }
 
 void Merger::Move() {

@@ -90,7 +90,7 @@ public:
     engine::Vector3 GetPos() const;
     engine::Vector2Int GetRoundedPos() const;
     ArrowmanData* GetUnitOver() const;
-    // The archer, other than the dragged one, whose body the ray meets first, and how far along.
+    // The archer whose body the ray meets first and how far along; none when that is the dragged one.
     ArrowmanData* ArcherUnder(const engine::Ray& ray, float& distance) const;
     void GetCurrentPit();
     void CheckPitBuy(const ArrowmanData& unit, bool loadPitFromSave);

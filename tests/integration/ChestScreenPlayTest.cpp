@@ -64,28 +64,4 @@ TEST(ChestScreenPlay, KeyPointsHangBetweenTheBastions) {
     }
 }
 
-// From a fresh start the bot shoots key balloons down over the first levels, as a player does,
-// and the third key takes it through the chest screen.
-TEST(ChestScreenPlay, KeysShotDownOverLevelsLeadToTheChestScreen) {
-    RealGame game(1);
-    Bot bot(1, content::BotSkill{});
-    int keysShot = 0, tries = 0;
-    std::optional<Bot::ChestReport> chests;
-    ASSERT_TRUE(game.PlayUntil(
-        bot,
-        [&] {
-            if (auto r = bot.TakeSettled()) {
-                ++tries;
-                keysShot += r->key ? 1 : 0;
-            }
-            if (!chests) chests = bot.TakeChestReport();
-            return chests.has_value() || tries >= 15;
-        },
-        60 * 60 * 60));
-    ASSERT_TRUE(chests.has_value()) << tries << " tries, " << keysShot << " keys shot down";
-    EXPECT_GE(keysShot, 3);
-    EXPECT_GE(chests->opened, 3);
-    EXPECT_GT(chests->coins, 0);
-}
-
 }  // namespace

@@ -5,11 +5,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/battle/Bastion.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIBackKey.h"
 #include "game/flow/WindowAnimations.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "game/services/AnalyticsManager.h"
 #include "tests/support/RealGame.h"
@@ -86,6 +88,38 @@ TEST_F(OptionsWindowTest, ClosingItWhileThePrivacyGateHoldsTheGameKeepsTheAimLoc
     PressBack();
     EXPECT_FALSE(Shown());
     EXPECT_TRUE(level->Player()->Locker());
+}
+
+// Between battles the language button steps to the table's next language and makes the level
+// again, so every label of it is in the new language; the choice is stored.
+TEST(OptionsLanguage, TheButtonStepsTheLanguageAndTheLevelIsMadeAgainInIt) {
+    RealGame game(6, true);
+    ASSERT_NE(game.StartAt(4), nullptr);
+    game.Step(90);
+    ASSERT_EQ(LocalizationManager::currentLang, 0);
+    const auto tap = [&](const std::string& name) {
+        engine::GameObject* target = engine::Runtime::Find(name);
+        ASSERT_NE(target, nullptr) << name;
+        const Vector2 at = target->GetComponent<engine::RectTransform>()->screenPosition();
+        engine::Input::PointerDown(at);
+        game.Step();
+        engine::Input::PointerUp(at);
+        game.Step(40);
+    };
+    const LevelManager* before = GameManager::CurrentLevel.get();
+    tap("OptionsButton");
+    tap("LanguageButton");
+    EXPECT_EQ(LocalizationManager::currentLang, 1);
+    EXPECT_EQ(game.Saves().GetPref(Prefs::CurrentLanguage).AsInt(), 1);
+    LevelManager* again = game.WaitForLevel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, before);
+    engine::GameObject* start = engine::Runtime::Find("StartButton");
+    ASSERT_NE(start, nullptr);
+    const engine::Text* label = start->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, LocalizationManager::Word("start").value_or("?"));
+    EXPECT_NE(label->text, "Fight!");
 }
 
 }  // namespace

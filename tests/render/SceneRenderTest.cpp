@@ -1,3 +1,5 @@
+#include <array>
+
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel.h"
@@ -114,6 +116,37 @@ TEST_F(SceneTest, SunShadowDarkensTheGroundUnderACube) {
     RenderSettings::shadowDistance = 2;
     const Picture far = Frame();
     EXPECT_NEAR(far.At(camera->WorldToScreenPoint({0, 0, -0.3f})).g, lit.g, 0.03f);
+}
+
+// The sun's map keeps what stood still between frames; a caster that moves or goes takes its
+// shadow along, and one that stays keeps it.
+TEST_F(SceneTest, ShadowsFollowCastersThatMoveOrGoAfterStandingStill) {
+    camera = &MakeCamera({0, 8, -8}, {0, 0, 0}, kSky);
+    MakeSun({90, 0, 0});  // straight down
+    MakePrimitive("Ground", PrimitiveType::Plane, {0, 0, 0}, {0.2f, 0.6f, 0.2f, 1});
+    MeshRenderer& stays = MakePrimitive("Stays", PrimitiveType::Cube, {-1.5f, 1.5f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    MeshRenderer& moves = MakePrimitive("Moves", PrimitiveType::Cube, {0, 1.5f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    const float xs[3] = {-1.5f, 0, 1.5f};
+    // Which of the three spots on the ground lie in shadow, against a spot nothing covers.
+    auto shaded = [&](const Picture& pic) {
+        const float lit = pic.At(camera->WorldToScreenPoint({3.5f, 0, -0.3f})).g;
+        std::array<bool, 3> s{};
+        for (int i = 0; i < 3; ++i) s[i] = pic.At(camera->WorldToScreenPoint({xs[i], 0, -0.3f})).g < lit * 0.8f;
+        return s;
+    };
+    using Spots = std::array<bool, 3>;
+    Picture pic;
+    for (int frame = 0; frame < 4; ++frame) pic = Frame();
+    EXPECT_EQ(shaded(pic), (Spots{true, true, false}));
+    EXPECT_EQ(front->renderer().lastStats().shadowCasters, 0) << "nothing moved, yet the map was drawn again";
+
+    moves.transform().SetPosition({1.5f, 1.5f, 0});
+    EXPECT_EQ(shaded(Frame()), (Spots{true, false, true}));
+    for (int frame = 0; frame < 3; ++frame) pic = Frame();
+    EXPECT_EQ(shaded(pic), (Spots{true, false, true}));
+
+    stays.gameObject().SetActive(false);
+    EXPECT_EQ(shaded(Frame()), (Spots{false, false, true}));
 }
 
 TEST_F(SceneTest, FogFadesFarObjectsToTheFogColour) {

@@ -82,10 +82,10 @@ float Shadow(float viewDepth, float ndl) {
     // Four taps a texel apart, each linearly filtered: a soft edge for the price of a few reads.
     vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    lit += textureLod(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias), 0.0);
+    lit += textureLod(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias), 0.0);
+    lit += textureLod(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias), 0.0);
+    lit += textureLod(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias), 0.0);
     lit *= 0.25;
     // Fade out towards the edge of the shadow range instead of a hard line.
     float fade = clamp((uShadowDistance - viewDepth) / (0.1 * uShadowDistance), 0.0, 1.0);
@@ -93,18 +93,26 @@ float Shadow(float viewDepth, float ndl) {
 }
 
 void main() {
-    // The face normal from how the surface slopes across the screen: flat shading for free.
-    vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    float ndl = dot(n, -uLightDir);
+    // Slopes first, while every pixel of the 2x2 block still runs.
+    vec3 dx = dFdx(vWorld), dy = dFdy(vWorld);
     float viewDepth = dot(vWorld - uCamPos, uCamForward);
-    float shadow = Shadow(viewDepth, max(ndl, 0.0));
+    // Past the end of the fog nothing else shows.
+    if (uFog != 0 && viewDepth >= uFogRange.y) {
+        fragColor = vec4(uFogColor, vColor.a);
+        return;
+    }
+    // The face normal from how the surface slopes across the screen: flat shading for free.
+    vec3 n = -normalize(cross(dx, dy));
+    float ndl = dot(n, -uLightDir);
     // Soft toon: a lit band and a half-lit band with smooth steps, so shapes read as painted.
     float band = 0.45 * smoothstep(-0.15, 0.1, ndl) + 0.55 * smoothstep(0.25, 0.55, ndl);
+    // Faces turned from the sun get no direct light to shadow.
+    float shadow = band > 0.0 ? Shadow(viewDepth, max(ndl, 0.0)) : 1.0;
     float direct = band * (1.0 - uShadowStrength * (1.0 - shadow));
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     vec3 albedo = vColor.rgb;
     if (vFlags.y > 0.0) {
-        float v = texture(uPatches, vWorld.xz * uPatchScale).r;
+        float v = textureGrad(uPatches, vWorld.xz * uPatchScale, dx.xz * uPatchScale, dy.xz * uPatchScale).r;
         albedo *= 1.0 + vFlags.y * (v - 0.5) * 0.45;
         albedo = mix(albedo, albedo * vec3(1.08, 1.04, 0.8), vFlags.y * smoothstep(0.55, 0.8, v));
     }
@@ -169,26 +177,27 @@ void main() {
 
 // The sky behind the scene: one triangle over the screen at the far plane, so only the pixels
 // nothing covers are shaded.
+// The point on the far plane is affine in the screen position, so the view ray is interpolated.
 const char* kSkyVS = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCamPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(vRay);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uTop, pow(up, 0.6));
     float sun = max(dot(dir, -uSunDir), 0.0);
@@ -246,6 +255,12 @@ void main() {
 )";
 
 constexpr int kShadowSize = 1024;
+// Metres below y = 0 that shadows may still fall on (the ground's top is at 0).
+constexpr float kShadowFloor = 1;
+// The sun's box is fitted this much larger than the slice it covers, and refitted when the
+// slice leaves it or shrinks below kBoxKeep of it.
+constexpr float kBoxRoom = 1.1f;
+constexpr float kBoxKeep = 0.75f;
 constexpr int kPrimitiveCount = static_cast<int>(PrimitiveType::Torus) + 1;
 // Below this radius on screen, in pixels, a shape is drawn with its coarse mesh: the facets
 // it loses are a pixel or two wide there.
@@ -306,6 +321,7 @@ struct MeshBuffer {
 };
 
 struct DrawItem {
+    const void* key;  // its renderer: compared between frames, never followed
     Matrix4 model;
     Color color;
     Vector3 center;
@@ -321,6 +337,35 @@ struct DrawItem {
     float variation;
     float flash;
 };
+
+// A shadow caster as the map saw it.
+struct Caster {
+    const void* key;
+    int mesh;
+    Matrix4 model;
+    const DrawItem* item;  // this frame's
+};
+
+bool SameCaster(const Caster& a, const Caster& b) {
+    return a.key == b.key && a.mesh == b.mesh && a.model == b.model;
+}
+
+// Walks two lists sorted by key: calls `both(a)` for each caster of `now` that `before` holds
+// unchanged, `other(a)` for the rest; returns how many matched.
+template <typename Both, typename Other>
+size_t MatchCasters(const std::vector<Caster>& now, const std::vector<Caster>& before, Both both, Other other) {
+    size_t matched = 0, j = 0;
+    for (const Caster& c : now) {
+        while (j < before.size() && std::less<>{}(before[j].key, c.key)) ++j;
+        if (j < before.size() && SameCaster(before[j], c)) {
+            ++matched;
+            both(c);
+        } else {
+            other(c);
+        }
+    }
+    return matched;
+}
 
 // What one instanced draw reads per object.
 struct Instance {
@@ -354,6 +399,29 @@ uint64_t& ContextGeneration() {
     return generation;
 }
 
+// A depth texture for shadow lookups and the framebuffer that draws into it.
+bool MakeDepthMap(GLuint& texture, GLuint& fbo) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
 SceneRenderer* activeRenderer = nullptr;
 
 void RenderHook(Camera& camera) {
@@ -377,6 +445,15 @@ bool SphereVisible(const std::array<Vector4, 6>& planes, const Vector3& c, float
     return true;
 }
 
+// Whether a sphere swept from `a` to `b` (a capsule) may reach into the planes' volume.
+bool CapsuleVisible(const std::array<Vector4, 6>& planes, const Vector3& a, const Vector3& b, float r) {
+    for (const Vector4& p : planes) {
+        const Vector3 n(p);
+        if (std::max(glm::dot(n, a), glm::dot(n, b)) + p.w < -r) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -385,10 +462,21 @@ struct SceneRenderer::Impl {
     GLuint skyVao = 0;
     MeshBuffer meshes[2 * kPrimitiveCount];  // full, then coarse
     GLuint shadowFbo = 0, shadowTexture = 0;
+    // The map of the casters that stood still, kept while they stay put and the sun's box
+    // holds: a frame starts from a copy of it and adds only what moves.
+    GLuint stillFbo = 0, stillTexture = 0;
+    GLuint shadowSampled = 0;  // the map the lit pass reads this frame
+    Vector3 boxCenter{0}, boxSun{0};
+    float boxRadius = 0;
+    Matrix4 lastBox{0}, stillBox{0};
+    bool stillValid = false;
+    std::vector<Caster> casters, lastCasters, stillCasters;
+    std::vector<const DrawItem*> moving;
     GLuint patchTexture = 0;
     GLuint dynVao = 0, dynVbo = 0;
     size_t dynBytes = 0;
     GLuint instanceVbo[3] = {0, 0, 0};  // main pass, shadow pass, outlines
+    size_t instanceBytes[3] = {0, 0, 0};
     std::vector<Instance> instances;
     std::vector<const DrawItem*> visible;
     std::vector<float> dyn;
@@ -408,7 +496,7 @@ struct SceneRenderer::Impl {
     void Gather();
     void DrawCamera(Camera& cam, int screenW, int screenH, Stats& stats);
     bool BindTarget(RenderTexture& rt);
-    void ShadowPass(const Camera& cam, Matrix4& lightViewProj, Stats& stats);
+    void ShadowPass(const Camera& cam, const Matrix4& viewProj, Matrix4& lightViewProj, Stats& stats);
     void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
     void FlushDeadTargets();
     // Draws `list` (already grouped by mesh and winding) with one instanced call per group;
@@ -477,16 +565,7 @@ bool SceneRenderer::Init() {
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &m.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    const bool shadowOk = MakeDepthMap(m.shadowTexture, m.shadowFbo) && MakeDepthMap(m.stillTexture, m.stillFbo);
     const std::vector<uint8_t> patches = BakePatches();
     glGenTextures(1, &m.patchTexture);
     glBindTexture(GL_TEXTURE_2D, m.patchTexture);
@@ -501,18 +580,11 @@ bool SceneRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &m.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!shadowOk) Log::Warning("Renderer: no shadow map on this GPU; drawing without shadows");
     if (!shadowOk) {
-        glDeleteFramebuffers(1, &m.shadowFbo);
-        m.shadowFbo = 0;
+        for (GLuint* fbo : {&m.shadowFbo, &m.stillFbo})
+            if (*fbo) glDeleteFramebuffers(1, fbo);
+        m.shadowFbo = m.stillFbo = 0;
     }
     m.text.Init();  // a missing font only loses the labels
     m.canvas.Init();
@@ -540,6 +612,7 @@ void SceneRenderer::Release() {
     }
     if (m.instanceVbo[0]) glDeleteBuffers(3, m.instanceVbo);
     m.instanceVbo[0] = m.instanceVbo[1] = m.instanceVbo[2] = 0;
+    m.instanceBytes[0] = m.instanceBytes[1] = m.instanceBytes[2] = 0;
     m.outline.Release();
     m.sky.Release();
     if (m.skyVao) glDeleteVertexArrays(1, &m.skyVao);
@@ -548,9 +621,14 @@ void SceneRenderer::Release() {
     if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
     m.dynVbo = m.dynVao = 0;
     m.dynBytes = 0;
-    if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
-    if (m.shadowTexture) glDeleteTextures(1, &m.shadowTexture);
-    m.shadowFbo = m.shadowTexture = 0;
+    for (GLuint* fbo : {&m.shadowFbo, &m.stillFbo})
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (GLuint* texture : {&m.shadowTexture, &m.stillTexture})
+        if (*texture) glDeleteTextures(1, texture);
+    m.shadowFbo = m.shadowTexture = m.stillFbo = m.stillTexture = m.shadowSampled = 0;
+    m.stillValid = false;
+    m.boxRadius = 0;
+    m.lastCasters.clear();
     if (m.patchTexture) glDeleteTextures(1, &m.patchTexture);
     m.patchTexture = 0;
     m.ready = false;
@@ -585,6 +663,7 @@ void SceneRenderer::Impl::Gather() {
             Component* comp = c.get();
             if (auto* r = dynamic_cast<Renderer*>(comp)) {
                 DrawItem it;
+                it.key = r;
                 it.model = r->transform().localToWorldMatrix();
                 if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(r)) {
                     const Vector2 k = s->DeflateScale();
@@ -669,7 +748,8 @@ bool SceneRenderer::Impl::BindTarget(RenderTexture& rt) {
     return true;
 }
 
-void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, Stats& stats) {
+void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj, Matrix4& lightViewProj,
+                                     Stats& stats) {
     // A sphere around the slice of the view the shadows cover, seen square-on from the sun.
     const float n = cam.nearClipPlane;
     const float f = std::min(cam.farClipPlane, std::max(RenderSettings::shadowDistance, n + 0.1f));
@@ -686,28 +766,45 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
     for (const Vector3& c : corners) center += c / 8.0f;
     float radius = 0;
     for (const Vector3& c : corners) radius = std::max(radius, glm::distance(c, center));
-    radius = std::ceil(radius);
 
     const Vector3 L = glm::normalize(light->direction());
     const Vector3 up = std::fabs(L.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     const Matrix4 lightRot = glm::lookAtLH(Vector3(0), L, up);
-    Vector3 c = Vector3(lightRot * Vector4(center, 1));
-    // Snapping the box to whole texels keeps shadow edges still while the camera moves.
-    const float texel = 2.0f * radius / static_cast<float>(kShadowSize);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    const Vector3 c = Vector3(lightRot * Vector4(center, 1));
+    // The sun's box stays while the covered slice is inside it, so the map of still casters
+    // outlives small camera moves; refitted with room to spare, snapped to whole texels.
+    const bool inside = boxRadius > 0 && boxSun == L && radius >= kBoxKeep * boxRadius &&
+                        glm::length(Vector2(c - boxCenter)) + radius <= boxRadius &&
+                        std::fabs(c.z - boxCenter.z) + radius <= boxRadius;
+    if (!inside) {
+        boxRadius = std::ceil(radius * kBoxRoom);
+        const float texel = 2.0f * boxRadius / static_cast<float>(kShadowSize);
+        boxCenter = Vector3(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z);
+        boxSun = L;
+    }
     const float behind = 60.0f;  // casters between the sun and the covered slice
-    lightViewProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                    c.z - radius - behind, c.z + radius) *
+    const Vector3& b = boxCenter;
+    lightViewProj = glm::orthoLH_NO(b.x - boxRadius, b.x + boxRadius, b.y - boxRadius, b.y + boxRadius,
+                                    b.z - boxRadius - behind, b.z + boxRadius) *
                     lightRot;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    // Without the depth test GL writes no depth at all.
+    const auto planes = FrustumPlanes(lightViewProj);
+    casters.clear();
+    for (const DrawItem& it : items) {
+        if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
+        // A map texel is a few centimetres: the coarse meshes cast the same shadows.
+        if (SphereVisible(planes, it.center, it.radius)) casters.push_back({it.key, it.mesh + kPrimitiveCount, it.model, &it});
+    }
+    std::sort(casters.begin(), casters.end(), [](const Caster& x, const Caster& y) { return std::less<>{}(x.key, y.key); });
+
+    // The still map serves while everything in it is where it was drawn; what is not in it moves.
+    moving.clear();
+    const auto move = [this](const Caster& x) { moving.push_back(x.item); };
+    bool keep = stillValid && lightViewProj == stillBox;
+    if (keep) keep = MatchCasters(casters, stillCasters, [](const Caster&) {}, move) == stillCasters.size();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Closed shapes cast with their far sides: no acne on lit faces, and ground planes facing
     // the sun stay out of the map (it costs a full-map fill otherwise).
     glEnable(GL_CULL_FACE);
@@ -717,17 +814,56 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, Matrix4& lightViewProj, 
     glPolygonOffset(1.5f, 3.0f);
     depth.Use();
     depth.Set("uLightViewProj", lightViewProj);
-    const auto planes = FrustumPlanes(lightViewProj);
-    visible.clear();
-    for (const DrawItem& it : items) {
-        if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
-        if (SphereVisible(planes, it.center, it.radius)) visible.push_back(&it);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    if (!keep) {
+        moving.clear();
+        // A box that held since the last frame gets a new still map of what stood still since.
+        stillValid = lightViewProj == lastBox;
+        stillCasters.clear();
+        if (stillValid) {
+            MatchCasters(casters, lastCasters, [this](const Caster& x) { stillCasters.push_back(x); }, move);
+            stillBox = lightViewProj;
+            visible.clear();
+            for (const Caster& x : stillCasters) visible.push_back(x.item);
+            std::sort(visible.begin(), visible.end(),
+                      [](const DrawItem* x, const DrawItem* y) { return x->mesh < y->mesh; });
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawItems(visible, 1, true, true, stats);
+            stats.shadowCasters += static_cast<int>(visible.size());
+        } else {
+            for (const Caster& x : casters) moving.push_back(x.item);
+        }
     }
-    std::sort(visible.begin(), visible.end(),
-              [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
-    stats.shadowCasters += static_cast<int>(visible.size());
-    // A map texel is a few centimetres: the coarse meshes cast the same shadows.
-    DrawItems(visible, 1, true, true, stats);
+    lastCasters.swap(casters);
+    lastBox = lightViewProj;
+
+    // Shadows land in the camera's view up to the shadow distance: a moving caster counts when
+    // its sphere, swept down the sun's rays to below the ground, reaches into that volume.
+    std::array<Vector4, 6> receivers = FrustumPlanes(viewProj);
+    const Vector3 camForward = cam.transform().forward();
+    receivers[5] = Vector4(-camForward, glm::dot(camForward, cam.transform().position()) + f);
+    const bool sweep = L.y < -0.05f;  // a sun near the horizon casts too far to sweep
+    visible.clear();
+    for (const DrawItem* it : moving) {
+        const Vector3 end = it->center + L * ((it->center.y + it->radius + kShadowFloor) / -L.y);
+        if (!sweep || CapsuleVisible(receivers, it->center, end, it->radius)) visible.push_back(it);
+    }
+    shadowSampled = stillValid && visible.empty() ? stillTexture : shadowTexture;
+    if (shadowSampled == shadowTexture) {
+        if (stillValid) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        if (!stillValid) glClear(GL_DEPTH_BUFFER_BIT);
+        std::sort(visible.begin(), visible.end(),
+                  [](const DrawItem* x, const DrawItem* y) { return x->mesh < y->mesh; });
+        DrawItems(visible, 1, true, true, stats);
+        stats.shadowCasters += static_cast<int>(visible.size());
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -750,9 +886,14 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
         in.flags[3] = 0;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
-    // A fresh store each time: the GPU may still read the last one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                 instances.data(), GL_STREAM_DRAW);
+    // The store only grows; a draw reads its instances when it is issued, so they can be
+    // written over for the next one.
+    const size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > instanceBytes[buffer]) {
+        instanceBytes[buffer] = std::max(bytes, instanceBytes[buffer] * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes[buffer]), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     auto meshOf = [coarse](const DrawItem* it) { return coarse ? it->mesh + kPrimitiveCount : it->drawMesh; };
     size_t first = 0;
     while (first < list.size()) {
@@ -819,7 +960,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     const bool shadows = light && light->shadows && shadowFbo && RenderSettings::shadowDistance > 0 &&
                          light->shadowStrength > 0 && !items.empty();
     if (shadows) {
-        ShadowPass(cam, lightViewProj, stats);
+        ShadowPass(cam, viewProj, lightViewProj, stats);
         if (cam.targetTexture)
             BindTarget(*cam.targetTexture);
         else {
@@ -871,7 +1012,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     lit.Set("uPatches", 2);
     lit.Set("uPatchScale", 1.0f / kPatchTile);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowSampled);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, patchTexture);
     glActiveTexture(GL_TEXTURE0);

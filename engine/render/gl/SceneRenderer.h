@@ -18,7 +18,8 @@ namespace engine {
 // Look: flat colour per renderer, Lambert light from the sun plus ambient, linear fog by the
 // distance along the view axis, a shadow map from the sun covering RenderSettings::
 // shadowDistance in front of the camera, camera-facing ribbons for trails and billboards for
-// particles. A scene without a light gets a default sun without shadows.
+// particles. A scene without a light gets a default sun without shadows. The casters that stood
+// still are kept in a map of their own, so a frame redraws only the shadows of what moves.
 class SceneRenderer final {
 public:
     struct Stats {

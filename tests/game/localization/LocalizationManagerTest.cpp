@@ -11,6 +11,8 @@
 #include "engine/render/TextLabel.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizedText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 #include "game/localization/UILanguageButton.h"
 #include "game/save/AbstractSavesDataObject.h"
 #include "tests/support/TestGame.h"
@@ -219,7 +221,7 @@ TEST_P(LanguageButton, NextLangWrapsAtTheEnd) {
     Spawn(c.table);
     LocalizationManager::ChangeLang(c.from);
     engine::GameObject& o = engine::Runtime::CreateObject("LanguageButton");
-    auto& label = o.AddComponent<engine::TextLabel>();
+    engine::Text& label = engine::UI::CreateText("Name", o.transform(), "", 40);
     auto& button = o.AddComponent<UILanguageButton>();
     button.text = &label;
     button.maxLang = c.maxLang;
@@ -237,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LanguageButton,
 TEST_F(LocalizationTest, ButtonShowsNameWithoutTheTrailingCarriageReturn) {
     Spawn("Key,EN,UA\r\nbuy,Buy,Kupyty\r\n");
     engine::GameObject& o = engine::Runtime::CreateObject("LanguageButton");
-    auto& label = o.AddComponent<engine::TextLabel>();
+    engine::Text& label = engine::UI::CreateText("Name", o.transform(), "", 40);
     auto& button = o.AddComponent<UILanguageButton>();
     button.text = &label;
     button.maxLang = 2;
