@@ -18,6 +18,10 @@ public:
     static inline Color skyTop{0.30f, 0.55f, 0.92f, 1};
     static inline Color skyHorizon{0.78f, 0.90f, 0.98f, 1};
     static inline Color groundAmbient{0.30f, 0.27f, 0.22f, 1};  // light bounced up from the ground
+    // The world is drawn into at most this many pixels and stretched to the window; labels and
+    // the UI stay sharp at the window's own size. Software GL pays per pixel, a phone-sized
+    // window does not need more. 0: always the window's size.
+    static inline int maxScenePixels = 560000;
 
     static void Reset() {
         fog = false;
@@ -30,6 +34,7 @@ public:
         skyTop = {0.30f, 0.55f, 0.92f, 1};
         skyHorizon = {0.78f, 0.90f, 0.98f, 1};
         groundAmbient = {0.30f, 0.27f, 0.22f, 1};
+        maxScenePixels = 560000;
     }
 };
 

@@ -1,7 +1,9 @@
 #include <array>
+#include <string>
 
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/TrailRenderer.h"
 #include "tests/render/RenderFixture.h"
@@ -40,6 +42,24 @@ TEST_F(SceneTest, ProjectedCentresShowTheirObjectsAndTheCornersTheSky) {
     // Just beside the cube's projected silhouette is not the cube.
     const Vector3 side = camera->WorldToScreenPoint(cube->transform().position() + Vector3(-1.2f, 0, 0));
     EXPECT_FALSE(Dominant(pic.At(side), 0));
+}
+
+// A window larger than the world's pixel cap gets the world stretched onto it: the same things
+// in the same places, at the window's size.
+TEST_F(SceneTest, WorldDrawnSmallerThanTheWindowLandsWhereItWouldAtFullSize) {
+    BuildScene();
+    for (const int cap : {Screen::width * Screen::height / 4, 0}) {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        RenderSettings::maxScenePixels = cap;
+        const Picture pic = Frame();
+        ASSERT_EQ(pic.width, Screen::width);
+        ASSERT_EQ(pic.height, Screen::height);
+        EXPECT_TRUE(Dominant(pic.At(camera->WorldToScreenPoint(cube->transform().position())), 0));
+        EXPECT_TRUE(Dominant(pic.At(camera->WorldToScreenPoint(sphere->transform().position())), 2));
+        EXPECT_TRUE(Near(pic.At(2, pic.height - 3), kSky)) << "top left";
+        const Vector3 side = camera->WorldToScreenPoint(cube->transform().position() + Vector3(-1.2f, 0, 0));
+        EXPECT_FALSE(Dominant(pic.At(side), 0));
+    }
 }
 
 TEST_F(SceneTest, RenderTextureCameraDrawsTheSameSceneIntoItsTexture) {

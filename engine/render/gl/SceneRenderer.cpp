@@ -473,6 +473,12 @@ struct SceneRenderer::Impl {
     std::vector<Caster> casters, lastCasters, stillCasters;
     std::vector<const DrawItem*> moving;
     GLuint patchTexture = 0;
+    // Where the screen's cameras draw: the window itself (0), or a smaller picture that is
+    // stretched onto it.
+    GLuint drawFbo = 0;
+    int drawW = 0, drawH = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
     GLuint dynVao = 0, dynVbo = 0;
     size_t dynBytes = 0;
     GLuint instanceVbo[3] = {0, 0, 0};  // main pass, shadow pass, outlines
@@ -494,8 +500,11 @@ struct SceneRenderer::Impl {
     std::vector<TrailRenderer::Point> trailPoints;
 
     void Gather();
-    void DrawCamera(Camera& cam, int screenW, int screenH, Stats& stats);
+    void DrawCamera(Camera& cam, int windowH, Stats& stats);  // into the target bound by BindScreen
     bool BindTarget(RenderTexture& rt);
+    void BindScreen();
+    void ChooseScreen(int windowW, int windowH);
+    void ReleaseScene();
     void ShadowPass(const Camera& cam, const Matrix4& viewProj, Matrix4& lightViewProj, Stats& stats);
     void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
     void FlushDeadTargets();
@@ -631,6 +640,8 @@ void SceneRenderer::Release() {
     m.lastCasters.clear();
     if (m.patchTexture) glDeleteTextures(1, &m.patchTexture);
     m.patchTexture = 0;
+    m.ReleaseScene();
+    m.drawFbo = 0;
     m.ready = false;
     // Render textures still alive keep names of this context; they are rebuilt in the next one.
     ++ContextGeneration();
@@ -746,6 +757,58 @@ bool SceneRenderer::Impl::BindTarget(RenderTexture& rt) {
     glBindFramebuffer(GL_FRAMEBUFFER, n->fbo);
     glViewport(0, 0, rt.width, rt.height);
     return true;
+}
+
+void SceneRenderer::Impl::BindScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    glViewport(0, 0, drawW, drawH);
+}
+
+void SceneRenderer::Impl::ChooseScreen(int windowW, int windowH) {
+    drawFbo = 0;
+    drawW = windowW;
+    drawH = windowH;
+    const double pixels = static_cast<double>(windowW) * windowH;
+    if (RenderSettings::maxScenePixels <= 0 || pixels <= RenderSettings::maxScenePixels) return;
+    const double k = std::sqrt(RenderSettings::maxScenePixels / pixels);
+    const int w = std::max(1, static_cast<int>(windowW * k)), h = std::max(1, static_cast<int>(windowH * k));
+    if (!sceneFbo || w != sceneW || h != sceneH) {
+        ReleaseScene();
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Error("Renderer: a " + std::to_string(w) + "x" + std::to_string(h) +
+                       " picture cannot be drawn into; the world is drawn at the window's size");
+            ReleaseScene();
+            RenderSettings::maxScenePixels = 0;
+            return;
+        }
+        sceneW = w;
+        sceneH = h;
+    }
+    drawFbo = sceneFbo;
+    drawW = sceneW;
+    drawH = sceneH;
+}
+
+void SceneRenderer::Impl::ReleaseScene() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
 }
 
 void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj, Matrix4& lightViewProj,
@@ -940,14 +1003,13 @@ void SceneRenderer::Impl::DrawDynamic(const Matrix4& viewProj, const Camera& cam
     glDrawArrays(mode, 0, vertexCount);
 }
 
-void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stats& stats) {
+void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
     ++stats.cameras;
     if (cam.targetTexture) {
         if (!BindTarget(*cam.targetTexture)) return;
         ++cam.targetTexture->renderCount;
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, screenW, screenH);
+        BindScreen();
     }
     const Matrix4 view = cam.worldToCameraMatrix();
     const Matrix4 proj = cam.projectionMatrix();
@@ -963,10 +1025,8 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
         ShadowPass(cam, viewProj, lightViewProj, stats);
         if (cam.targetTexture)
             BindTarget(*cam.targetTexture);
-        else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, screenW, screenH);
-        }
+        else
+            BindScreen();
     }
 
     glDepthMask(GL_TRUE);
@@ -1021,7 +1081,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int screenW, int screenH, Stat
     const auto planes = FrustumPlanes(viewProj);
     // Pixels per metre at unit distance.
     const float pixelsPerMetre =
-        static_cast<float>(cam.targetTexture ? cam.targetTexture->height : screenH) /
+        static_cast<float>(cam.targetTexture ? cam.targetTexture->height : windowH) /
         (2 * std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f));
     transparent.clear();
     visible.clear();
@@ -1215,9 +1275,15 @@ void SceneRenderer::Render(int screenWidth, int screenHeight) {
         return a->depth < b->depth;
     });
     bool screenDrawn = false;
+    m.ChooseScreen(screenWidth, screenHeight);
     for (Camera* cam : cameras) {
         if (!cam->targetTexture && !screenDrawn) screenDrawn = true;
-        m.DrawCamera(*cam, screenWidth, screenHeight, stats);
+        m.DrawCamera(*cam, screenHeight, stats);
+    }
+    if (screenDrawn && m.drawFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m.drawW, m.drawH, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);
@@ -1238,7 +1304,11 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     if (!m.ready) return;
     Stats s;
     m.Gather();
-    m.DrawCamera(camera, Screen::width, Screen::height, s);
+    m.ChooseScreen(Screen::width, Screen::height);
+    m.drawFbo = 0;  // one camera's picture goes straight to the window
+    m.drawW = Screen::width;
+    m.drawH = Screen::height;
+    m.DrawCamera(camera, Screen::height, s);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width, Screen::height);
 }
