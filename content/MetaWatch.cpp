@@ -140,6 +140,11 @@ void MetaWatch::Chests() {
 void MetaWatch::Skins() {
     const BastionSkinsManager* manager = BastionSkinsManager::Instance.get();
     if (!manager) return;
+    // Looked at every frame: only a change builds the line, so a still frame allocates nothing.
+    if (skinsSeen && manager->openedSkins == ownedSeen && manager->currentSkin == wornSeen) return;
+    skinsSeen = true;
+    ownedSeen = manager->openedSkins;
+    wornSeen = manager->currentSkin;
     std::vector<int> owned = manager->openedSkins;
     std::sort(owned.begin(), owned.end());
     std::string now = "owned=";

@@ -43,6 +43,9 @@ private:
     bool chestPaid = false;
     size_t chestsOpened = 0;         // of the chest screen standing now
     std::string skins;               // owned and worn, as last told
+    bool skinsSeen = false;          // ownedSeen and wornSeen hold the last frame's
+    std::vector<int> ownedSeen;
+    int wornSeen = 0;
     std::vector<std::string> lines;
 };
 
