@@ -23,13 +23,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/PlayerPrefs.h"
 #include "game/battle/Bastion.h"
 #include "game/battle/BastionMans.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/AbstractSavesDataObject.h"
-#include "game/save/GameDataLoader.h"
 
 #include "bench/CountingNew.h"
 
@@ -56,18 +54,9 @@ bool VolleyInFlight(LevelManager& level) {
     return false;
 }
 
-// Every battle starts from a game that has never run.
-void ResetGame() {
-    engine::Runtime::Reset();
-    GameDataLoader::ResetForTests();
-    engine::PlayerPrefs::Close();
-    GameManager::GameData = nullptr;
-    GameManager::isTutorial = false;
-    GameManager::completedTutors = {};
-}
 
 void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
-    ResetGame();
+    content::ForgetProgramRun();
     std::string folder = (std::filesystem::temp_directory_path() / "volley-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) folder = std::filesystem::temp_directory_path().string();
     engine::DataFolder::SetOverride(folder);
@@ -120,7 +109,7 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
         if (report) break;
     }
 
-    ResetGame();
+    content::ForgetProgramRun();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }

@@ -26,17 +26,13 @@
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DemoAdNetwork.h"
-#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlFrontend.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/BombAdder.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/localization/LocalizationManager.h"
-#include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
-#include "game/save/GameDataLoader.h"
 
 namespace {
 
@@ -86,23 +82,12 @@ int ArrowsInFlight() {
     return n;
 }
 
-// What lives for a program run goes, so that each battle is a fresh start of `volley`.
-void Clean() {
-    engine::Runtime::Reset();
-    GameDataLoader::ResetForTests();
-    engine::PlayerPrefs::Close();
-    GameManager::GameData = nullptr;
-    GameManager::isTutorial = false;
-    GameManager::completedTutors = {};
-    KeyGenerator::ResetForTests();
-    LocalizationManager::ResetForTests();
-}
 
 // The game as `volley` runs it, at the busiest level, with the bot in its battle.
 class Battle final {
 public:
     Battle() : bot(kSeed, content::BotSkill{}) {
-        Clean();
+        content::ForgetProgramRun();
         engine::Input::Reset();
         BombAdder::BombsCount = 0;
         folder = (std::filesystem::temp_directory_path() / "volley-bench-XXXXXX").string();
@@ -129,7 +114,7 @@ public:
     }
     ~Battle() {
         engine::SceneManager::Clear();
-        Clean();
+        content::ForgetProgramRun();
         engine::DataFolder::SetOverride("");
         std::error_code ec;
         if (!folder.empty()) std::filesystem::remove_all(folder, ec);

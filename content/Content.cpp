@@ -10,11 +10,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "game/battle/BombAdder.h"
 #include "game/battle/CameraFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoaderManager.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/rewards/KeyGenerator.h"
+#include "game/save/GameDataLoader.h"
 
 namespace content {
 
@@ -38,6 +42,17 @@ void BuildLoadingScene() {
 
 // Templates and the configuration, read from disk once; the first load does it in the
 // background while the loading scene runs.
+void ForgetProgramRun() {
+    engine::Runtime::Reset();
+    GameDataLoader::ResetForTests();
+    engine::PlayerPrefs::Close();
+    GameManager::GameData = nullptr;
+    GameManager::isTutorial = false;
+    GameManager::completedTutors = {};
+    KeyGenerator::ResetForTests();
+    LocalizationManager::ResetForTests();
+}
+
 void EnsureGameAssets() {
     if (engine::Templates::Find("Player")) return;
     RegisterLevelTemplates();

@@ -10,27 +10,11 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/localization/LocalizationManager.h"
-#include "game/rewards/KeyGenerator.h"
 #include "game/save/AbstractSavesDataObject.h"
-#include "game/save/GameDataLoader.h"
 
-namespace {
-void Clean() {
-    engine::Runtime::Reset();
-    GameDataLoader::ResetForTests();
-    engine::PlayerPrefs::Close();
-    GameManager::GameData = nullptr;
-    GameManager::isTutorial = false;
-    GameManager::completedTutors = {};
-    // What lives for a program run: each RealGame is a fresh start of `volley`.
-    KeyGenerator::ResetForTests();
-    LocalizationManager::ResetForTests();
-}
-}  // namespace
 
 RealGame::RealGame(unsigned seed, bool tutorialsDone) {
-    Clean();
+    content::ForgetProgramRun();
     engine::DataFolder::SetOverride(dataDir.path);
     if (tutorialsDone) engine::PlayerPrefs::SetInt("TutorEnd", 1);
     engine::Random::InitState(seed);
@@ -42,7 +26,7 @@ RealGame::RealGame(unsigned seed, bool tutorialsDone) {
     engine::SceneManager::LoadScene(content::loadingScene);
 }
 
-RealGame::~RealGame() { Clean(); }
+RealGame::~RealGame() { content::ForgetProgramRun(); }
 
 void RealGame::Step(int frames) { engine::Runtime::StepFrames(frames); }
 
