@@ -56,6 +56,12 @@ Arrow* ArrowsPool::CreateArrow(int id, int type) {
     return a;
 }
 
+int ArrowsPool::Made() const {
+    int n = 0;
+    for (const auto& [slot, count] : made) n += count;
+    return n;
+}
+
 void ArrowsPool::Retire(Arrow& arrow) {
     if (!arrow.Pooled() || arrow.IsDestroying() || arrow.gameObject().IsDestroying()) return;
     engine::Transform& t = arrow.transform();
@@ -115,23 +121,37 @@ int ArrowsPool::TypeOf(int id, int type) const {
     return type < 0 || type >= types ? 0 : type;
 }
 
-void ArrowsPool::StockFor(const std::vector<Arrowman*>& archers) {
+void ArrowsPool::StockFor(const std::vector<Arrowman*>& archers, size_t firstWaiting, const Bastion* waitingSide) {
     // Projectiles per volley, by bullet id and weapon type; a crew that can switch to bombs may throw both.
-    std::map<std::pair<int, int>, float> volley;
+    std::vector<std::pair<std::pair<int, int>, float>>& volley = volleyScratch;
+    volley.clear();
+    const auto add = [&volley](std::pair<int, int> slot, float n) {
+        for (auto& [s, count] : volley)
+            if (s == slot) {
+                count += n;
+                return;
+            }
+        volley.emplace_back(slot, n);
+    };
     float arrowsPerVolley = 0;
-    for (const Arrowman* man : archers) {
+    for (size_t i = 0; i < archers.size(); ++i) {
+        const Arrowman* man = archers[i];
         const ArrowmanData* data = man ? man->GetData() : nullptr;
         if (!data) continue;
-        const Bastion* side = man->GetComponentInParent<Bastion>(true);
+        const bool waiting = i >= firstWaiting;
+        const Bastion* side = waiting ? waitingSide : man->GetComponentInParent<Bastion>(true);
         const float devider = side && side->arrowDevider > 0 ? side->arrowDevider : 1.0f;
-        const bool canSwitch = man->GetComponentInParent<BulletSelector>(true) != nullptr;
+        const bool canSwitch = waiting ? side && side->GetComponentInParent<BulletSelector>(true)
+                                       : man->GetComponentInParent<BulletSelector>(true) != nullptr;
         for (int id = 0; id < 2; ++id) {
             if (id != man->GetBullets() && !canSwitch) continue;
             const float n = std::max(1.0f, static_cast<float>(id == 1 ? data->bombsCount : data->arrowsCount) / devider);
-            volley[{id, TypeOf(id, data->standardWeapon)}] += n;
+            add({id, TypeOf(id, data->standardWeapon)}, n);
             if (id == 0) arrowsPerVolley += n;
         }
     }
+    // Slots in order, as they were made before: the pool's order is part of a seeded battle.
+    std::sort(volley.begin(), volley.end());
     const int landed = GameManager::GameData ? GameManager::GameData->maxArrowsCount : 100;
     int total = 0;
     for (const auto& [slot, n] : volley) {

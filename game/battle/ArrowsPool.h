@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/Object.h"
 
 class Arrow;
+class Bastion;
 class Arrowman;
 namespace engine {
 class Transform;
@@ -29,9 +31,13 @@ public:
     // uses 0. Null only when the table has no template for it.
     Arrow* GetArrow(int selectedID, int type);
     Arrow* CreateArrow(int id, int type);
+    int Made() const;  // projectiles made so far, in the pool or out
     // Tops the stock up to what a battle of these archers needs, holders too, so that no projectile
     // is built in flight: each slot's share of the landed queue and two volleys in the air.
-    void StockFor(const std::vector<Arrowman*>& archers);
+    // Archers from `firstWaiting` on are still out of the scene's bastions and will fight for
+    // `waitingSide`.
+    void StockFor(const std::vector<Arrowman*>& archers, size_t firstWaiting = SIZE_MAX,
+                  const Bastion* waitingSide = nullptr);
     // A projectile done with (fallen out of sight, or landed and shrunk away) goes back to its
     // list, off and reset to a fresh one's state; the holder it leaves empty goes.
     void Retire(Arrow& arrow);
@@ -47,4 +53,5 @@ private:
     std::vector<engine::Handle<engine::GameObject>> holders;  // off, under the pool
     std::map<std::pair<int, int>, int> made;  // projectiles made per slot, in the pool or out
     int madeHolders = 0;
+    std::vector<std::pair<std::pair<int, int>, float>> volleyScratch;  // StockFor's, kept for its capacity
 };

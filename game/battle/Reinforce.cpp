@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/Bastion.h"
@@ -24,12 +25,17 @@ void Reinforce::Start() {
     }
 }
 
+void Reinforce::OnDestroy() {
+    if (waiting) engine::Runtime::Destroy(*waiting);
+}
+
 void Reinforce::CheckReinforce() {
     LevelManager* level = GameManager::CurrentLevel.get();
     Bastion* enemy = level ? level->Enemy() : nullptr;
     if (!enemy || enemy->Locker()) return;
     BastionMans* crew = enemy->GetMans();
-    for (ReinforceOption& option : reinforces) {
+    for (size_t w = 0; w < reinforces.size(); ++w) {
+        ReinforceOption& option = reinforces[w];
         if (option.turn != level->enemyTurns || option.isEnded) continue;
         option.isEnded = true;
         if (!option.waveTemplate) {
@@ -37,7 +43,10 @@ void Reinforce::CheckReinforce() {
                                  " has no template");
             continue;
         }
-        engine::GameObject& wave = engine::Instantiate(*option.waveTemplate, &transform());
+        engine::GameObject* made = w < built.size() ? built[w].get() : nullptr;
+        // Built with the level under the switched-off holder; moved out, it wakes as a new one would.
+        if (made) made->transform().SetParent(&transform(), false);
+        engine::GameObject& wave = made ? *made : engine::Instantiate(*option.waveTemplate, &transform());
         ReinforceData* data = wave.GetComponentInChildren<ReinforceData>(true);
         if (!data) {
             engine::Log::Warning("Reinforce: wave \"" + option.waveTemplate->name +
@@ -45,8 +54,8 @@ void Reinforce::CheckReinforce() {
             continue;
         }
         if (data->demoAnimator) data->demoAnimator->speed = option.speed;
-        const std::vector<engine::Handle<Arrowman>> arrivals = data->arrowmans;
-        for (const engine::Handle<Arrowman>& handle : arrivals) {
+        for (size_t i = 0; i < data->arrowmans.size(); ++i) {
+            const engine::Handle<Arrowman> handle = data->arrowmans[i];
             Arrowman* man = handle.get();
             if (!man) continue;
             if (crew) crew->arrowmans.push_back(handle);
@@ -55,5 +64,25 @@ void Reinforce::CheckReinforce() {
             if (ArrowmanData* stats = man->GetData()) stats->DevideHeath(enemy->heathDevider);
         }
         level->StockPool();
+    }
+}
+
+void Reinforce::WaitingArchers(std::vector<Arrowman*>& out) {
+    if (!waiting) {
+        // Off and out of the bastion: what walks the bastion's archers (the crew, the end-game
+        // bonus) meets a wave only once it has come.
+        engine::GameObject& holder = engine::Runtime::CreateObject("Waiting waves");
+        holder.SetActive(false);
+        waiting = &holder;
+        built.resize(reinforces.size());
+        for (size_t w = 0; w < reinforces.size(); ++w)
+            if (!reinforces[w].isEnded && reinforces[w].waveTemplate)
+                built[w] = &engine::Instantiate(*reinforces[w].waveTemplate, &holder.transform());
+    }
+    for (size_t w = 0; w < built.size() && w < reinforces.size(); ++w) {
+        if (reinforces[w].isEnded || !built[w]) continue;
+        if (const ReinforceData* data = built[w]->GetComponentInChildren<ReinforceData>(true))
+            for (const engine::Handle<Arrowman>& man : data->arrowmans)
+                if (man) out.push_back(man.get());
     }
 }

@@ -32,7 +32,15 @@ public:
 
     // Moves under the enemy bastion's people.
     void Start() override;
+    void OnDestroy() override;
 
     // Brings every wave due at the current enemy turn; run once per enemy turn.
     void CheckReinforce();
+    // The archers of the waves still to come, built now if they were not: the level's load stocks
+    // the pool for them, so a wave's turn makes nothing.
+    void WaitingArchers(std::vector<Arrowman*>& out);
+
+private:
+    engine::Handle<engine::GameObject> waiting;  // off: what is built under it sleeps until moved out
+    std::vector<engine::Handle<engine::GameObject>> built;  // by wave: built with the level, asleep
 };

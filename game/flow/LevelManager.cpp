@@ -1,7 +1,10 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
+#include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/Bastion.h"
@@ -10,6 +13,7 @@
 #include "game/battle/Enemy_Bastion.h"
 #include "game/battle/GreyFade.h"
 #include "game/battle/Player_Bastion.h"
+#include "game/battle/Reinforce.h"
 #include "game/flow/GameManager.h"
 #include "game/save/AbstractSavesDataObject.h"
 
@@ -29,21 +33,38 @@ void LevelManager::Start() {
 }
 
 void LevelManager::StockPool() {
-    std::vector<Arrowman*> archers;
-    for (const Bastion* side : {Player(), Enemy()})
-        if (side)
-            for (Arrowman* man : side->gameObject().GetComponentsInChildren<Arrowman>(false)) archers.push_back(man);
-    if (ArrowsPool* pool = ArrowsPool::Instance.get()) pool->StockFor(archers);
+    std::vector<Arrowman*>& archers = stockArchers;
+    archers.clear();
+    for (Bastion* side : {Player(), Enemy()})
+        if (side) {
+            side->gameObject().GetComponentsInChildren<Arrowman>(stockSide, false);
+            archers.insert(archers.end(), stockSide.begin(), stockSide.end());
+        }
+    const size_t standing = archers.size();
+    if (Bastion* e = Enemy()) {
+        if (Reinforce* waves = e->gameObject().GetComponentInChildren<Reinforce>(true)) waves->WaitingArchers(archers);
+        // The crew's list takes the waves in without growing.
+        if (BastionMans* mans = e->GetMans()) mans->arrowmans.reserve(mans->arrowmans.size() + archers.size() - standing);
+    }
+    if (ArrowsPool* pool = ArrowsPool::Instance.get()) pool->StockFor(archers, standing, Enemy());
     // The fade of the dead, one coroutine per renderer, gets its frames now: made and dropped,
-    // they wait in the kept blocks for a volley that kills a whole crew at once.
-    std::vector<engine::Coroutine> fades;
+    // they wait in the kept blocks for a volley that kills a whole crew at once. Projectiles stuck
+    // in the dead fade too, and any of the pool's may be.
+    size_t need = ArrowsPool::Instance ? static_cast<size_t>(ArrowsPool::Instance->Made()) : 0;
     for (Arrowman* man : archers) {
         man->KeepOwnMaterials();
-        for (size_t i = 0, n = man->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).size(); i <= n; ++i)
-            fades.push_back(FadeToGrey(nullptr));
+        man->gameObject().GetComponentsInChildren<engine::MeshRenderer>(stockRenderers, true);
+        need += 1 + static_cast<size_t>(std::count_if(stockRenderers.begin(), stockRenderers.end(), [](const engine::MeshRenderer* r) {
+                    return !r->GetComponentInParent<Arrow>(true);
+                }));
+    }
+    if (need > fadesReady) {
+        for (size_t i = 0; i < need; ++i) stockFades.push_back(FadeToGrey(nullptr));
+        stockFades.clear();
+        fadesReady = need;
     }
     // The fades of a crew dying at once, each archer's bursts and animations, and the rest.
-    engine::Runtime::ReserveCoroutines(fades.size() + 8 * archers.size() + 64);
+    engine::Runtime::ReserveCoroutines(need + 8 * archers.size() + 64);
 }
 
 Bastion* LevelManager::Enemy() {

@@ -1,10 +1,17 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/flow/LevelManagerLogic.h"
 #include "game/flow/TweaksEvent.h"
 
+class Arrowman;
 class Bastion;
+namespace engine {
+class MeshRenderer;
+}
 
 // The level's own manager: its two bastions, whose turn it is, the enemy-turn count, the
 // coin reward and the camera limits of the level.
@@ -36,8 +43,15 @@ public:
     Bastion* Enemy();
     void InitMans();
     void NextTurn();
-    // Makes ahead what both crews, as they stand, use up in battle: the pool's projectiles and
-    // holders, and what their deaths' grey fades take.
+    // Makes ahead what both crews, as they stand, and the waves still to come use up in battle:
+    // the pool's projectiles and holders, and what their deaths' grey fades take.
     void StockPool();
     int RewardCoins() const;  // rewardCoins x multiply, truncated toward zero
+
+private:
+    // Kept between calls for their capacity: a wave's turn stocks without the heap.
+    std::vector<Arrowman*> stockArchers, stockSide;
+    std::vector<engine::MeshRenderer*> stockRenderers;
+    std::vector<engine::Coroutine> stockFades;
+    size_t fadesReady = 0;  // fade frames made ahead so far, at most at once
 };

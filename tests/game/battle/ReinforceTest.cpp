@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -84,6 +85,45 @@ TEST_F(ReinforceTest, WaveJoinsTheCrewInitialisedWithDividedHealth) {
         EXPECT_EQ(man.GetData()->health, 2);  // 5 / 2 = 2.5, halves to even
     }
     EXPECT_TRUE(reinforce->reinforces[0].isEnded);
+}
+
+TEST_F(ReinforceTest, AWaveBuiltWithTheLevelSleepsUntilItsTurnAndComesAsANewOneWould) {
+    AddWave(1, 1.5f);
+    game->Step();
+    Level().StockPool();  // the level's load: the wave is built ahead, off
+    std::vector<Arrowman*> waiting;
+    reinforce->WaitingArchers(waiting);
+    ASSERT_EQ(waiting.size(), 2u);
+    for (Arrowman* man : waiting) {
+        EXPECT_FALSE(man->gameObject().activeInHierarchy());
+        EXPECT_FALSE(man->GetData()) << "asleep: its Awake has not run";
+        EXPECT_FALSE(man->GetComponentInParent<Enemy_Bastion>(true)) << "not the bastion's until it comes";
+    }
+    EnemyCrew().Init();
+    EXPECT_EQ(EnemyCrew().arrowmans.size(), 1u);
+    EXPECT_TRUE(Waves().empty());
+
+    const size_t objects = engine::Runtime::ObjectCount();
+    Level().enemyTurns = 1;
+    reinforce->CheckReinforce();
+    EXPECT_EQ(engine::Runtime::ObjectCount(), objects) << "the turn builds nothing";
+    ASSERT_EQ(Waves().size(), 1u);
+    ReinforceData& data = *Waves()[0];
+    EXPECT_FLOAT_EQ(data.demoAnimator->speed, 1.5f);
+    ASSERT_EQ(EnemyCrew().arrowmans.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        Arrowman& man = *data.arrowmans[i];
+        EXPECT_EQ(&man, waiting[i]);
+        EXPECT_TRUE(man.gameObject().activeInHierarchy());
+        EXPECT_EQ(EnemyCrew().arrowmans[i + 1].get(), &man);
+        EXPECT_TRUE(man.inited);
+        EXPECT_EQ(man.GetMans(), &EnemyCrew());
+        ASSERT_TRUE(man.GetData());
+        EXPECT_EQ(man.GetData()->health, 2);
+    }
+    waiting.clear();
+    reinforce->WaitingArchers(waiting);
+    EXPECT_TRUE(waiting.empty());
 }
 
 TEST_F(ReinforceTest, WavesOfTheSameTurnBothComeAndOnlyOnce) {
