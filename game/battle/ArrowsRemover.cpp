@@ -21,9 +21,9 @@ void ArrowsRemover::UpdateObject() {
     if (transform().childCount() > 20) {
         engine::Transform* child = transform().GetChild(0);
         child->SetParent(nullptr);
-        engine::Handle<engine::GameObject> object = &child->gameObject();
+        // The scale tween is linked to the child's object: it completes only while the object lives.
+        engine::GameObject* object = &child->gameObject();
         engine::Tweens::DOScale(*child, child->localScale() * 0.001f, 2.0f)->OnComplete([object] {
-            if (!object) return;
             // Pooled projectiles stuck in it are used again rather than destroyed with it.
             if (ArrowsPool* pool = ArrowsPool::Instance.get()) {
                 engine::Transform& t = object->transform();
@@ -31,7 +31,7 @@ void ArrowsRemover::UpdateObject() {
                     if (Arrow* a = t.GetChild(i)->GetComponent<Arrow>(); a && a->Pooled()) pool->Retire(*a);
             }
             // Still out on its own (not a holder taken back by the pool): it goes.
-            if (object && !object->IsDestroying() && !object->transform().parent())
+            if (!object->IsDestroying() && !object->transform().parent())
                 engine::Runtime::Destroy(*object);
         });
     } else {
