@@ -25,6 +25,7 @@ constexpr float kBeginSlop = 0.01f;
 constexpr float kEndSlop = 0.02f;
 constexpr float kMinExtent = 1e-3f;
 constexpr float kMinMass = 1e-4f;
+constexpr float kFallenDepth = -100;  // metres: far below anything a level holds
 
 Matrix4 LocalMatrix(const Transform& t) {
     return glm::translate(Matrix4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
@@ -541,8 +542,10 @@ BodyState& PhysicsWorld::StateOf(Rigidbody& rb) {
         s->body = std::make_unique<btRigidBody>(info);
         s->body->setUserPointer(&s->tag);
         s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        // About where the engine this stands in for lets bodies sleep (kinetic energy 0.005 per kg).
-        s->body->setSleepingThresholds(0.1f, 0.1f);
+        // Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's light limbs
+        // keep trembling against their joints and the ground at about 0.1 m/s and 0.5 rad/s;
+        // below these for the deactivation time (2 s) a body lies still for good.
+        s->body->setSleepingThresholds(0.2f, 1.0f);
         rb.state = std::move(s);
     }
     return *rb.state;
@@ -671,7 +674,10 @@ void PhysicsWorld::ApplyMass(BodyState& s, bool kinematic, float mass, bool rety
         b.setMassProps(0, btVector3(0, 0, 0));
         b.setCollisionFlags((b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                             ~btCollisionObject::CF_STATIC_OBJECT);
-        b.forceActivationState(DISABLE_DEACTIVATION);
+        // Bullet lets a kinematic body that stood still for a while sleep, and a sleeping one no
+        // longer keeps the bodies lying on it awake; moving it wakes it (see Refresh).
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
     } else {
         btVector3 inertia(0, 0, 0);
         if (!s.leaves.empty()) b.getCollisionShape()->calculateLocalInertia(mass, inertia);
@@ -790,7 +796,14 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         AddBody(s);
     } else if (kinematic) {
         // An unmoved transform gives the very pose the body already has.
-        if (rebuild || !s.posed || s.placedVersion != t.poseVersion()) PlaceBodyFromTransform(s, !s.posed);
+        if (rebuild || !s.posed || s.placedVersion != t.poseVersion()) {
+            const btTransform before = s.body->getWorldTransform();
+            PlaceBodyFromTransform(s, !s.posed);
+            if (!(s.body->getWorldTransform() == before)) {
+                if (s.body->getActivationState() == ISLAND_SLEEPING) WakeNeighbours(*s.body);
+                s.body->activate(true);
+            }
+        }
     } else if (!s.posed || t.position() != s.readPos || t.rotation() != s.readRot) {
         // Moved by hand since the last write-back: a teleport that keeps the velocity.
         PlaceBodyFromTransform(s, true);
@@ -850,8 +863,11 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     s.object->setCollisionFlags(flags);
-    // A static shape sleeps so it costs nothing next to sleeping bodies; one riding a body never does.
-    s.object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // A static shape sleeps so it costs nothing next to sleeping bodies; one riding a body sleeps
+    // and wakes with it (a step later), so a still building's reach triggers cost nothing either.
+    const bool bodyAsleep = rb && rb->state && rb->state->inWorld &&
+                            rb->state->body->getActivationState() == ISLAND_SLEEPING;
+    s.object->forceActivationState(rb && !bodyAsleep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 
     // The pose only changes with the transform or the shape's centre (a rebuild).
     const uint32_t version = c.transform().poseVersion();
@@ -910,6 +926,13 @@ void PhysicsWorld::WriteBack() {
         t.SetRotation(r);
     }
     for (auto& [depth, order, s] : moving) {
+        // Fallen off the scene (an armour piece knocked past the ground's edge): nothing is down
+        // there to meet, so it stops costing a step; moving it by hand wakes it.
+        if (s->body->getWorldTransform().getOrigin().y() < kFallenDepth) {
+            s->body->setLinearVelocity(btVector3(0, 0, 0));
+            s->body->setAngularVelocity(btVector3(0, 0, 0));
+            s->body->setActivationState(ISLAND_SLEEPING);
+        }
         const Transform& t = s->owner->transform();
         s->readPos = t.position();
         s->readRot = t.rotation();

@@ -51,6 +51,40 @@ inline engine::Vector2 StartButton() {
     return ScreenMiddle();
 }
 
+// A canvas element's rectangle on screen in whole pixels, both edges inside.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float area() const { return static_cast<float>((x1 - x0 + 1) * (y1 - y0 + 1)); }
+    engine::Vector2 At(float fx, float fy) const {
+        return {static_cast<float>(x0) + static_cast<float>(x1 - x0) * fx,
+                static_cast<float>(y0) + static_cast<float>(y1 - y0) * fy};
+    }
+    engine::Vector2 Centre() const { return At(0.5f, 0.5f); }
+};
+
+inline Box ScreenBox(const engine::GameObject* o) {
+    EXPECT_NE(o, nullptr);
+    const auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return {};
+    Box b{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const engine::Vector2& c : rect->GetWorldCorners()) {
+        b.x0 = std::min(b.x0, static_cast<int>(c.x));
+        b.y0 = std::min(b.y0, static_cast<int>(c.y));
+        b.x1 = std::max(b.x1, static_cast<int>(c.x));
+        b.y1 = std::max(b.y1, static_cast<int>(c.y));
+    }
+    return b;
+}
+
+// Pixels inside the box that pass `test`.
+template <class F>
+int Count(const Picture& pic, const Box& b, F test) {
+    int n = 0;
+    for (int y = b.y0; y <= b.y1; ++y)
+        for (int x = b.x0; x <= b.x1; ++x) n += test(pic.At(x, y)) ? 1 : 0;
+    return n;
+}
+
 // Whether a drawn pixel is the given surface colour under some light: the per-channel ratios
 // agree with each other (the hue) and their mean is a factor that light and shadow can give.
 inline ::testing::AssertionResult Shaded(const engine::Color& pixel, const engine::Color& albedo,

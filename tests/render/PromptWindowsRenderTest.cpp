@@ -10,30 +10,14 @@
 #include "tests/render/BattleGameFixture.h"
 
 using namespace engine;
+using battle_render::Box;
+using battle_render::Count;
+using battle_render::ScreenBox;
 
 namespace {
 
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    float area() const { return static_cast<float>((x1 - x0 + 1) * (y1 - y0 + 1)); }
-};
-
-Box ScreenBox(Transform* t) {
-    EXPECT_NE(t, nullptr);
-    if (!t) return {};
-    const auto corners = t->GetComponent<RectTransform>()->GetWorldCorners();
-    Box b{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    for (const Vector2& c : corners) {
-        b.x0 = std::min(b.x0, static_cast<int>(c.x));
-        b.y0 = std::min(b.y0, static_cast<int>(c.y));
-        b.x1 = std::max(b.x1, static_cast<int>(c.x));
-        b.y1 = std::max(b.y1, static_cast<int>(c.y));
-    }
-    return b;
-}
-
 // A part of the named window's panel, by its path under the panel.
-Transform* Part(const std::string& panel, const std::string& path) {
+GameObject* Part(const std::string& panel, const std::string& path) {
     GameObject* p = Runtime::Find(panel);
     EXPECT_NE(p, nullptr) << panel;
     Transform* t = p ? &p->transform() : nullptr;
@@ -42,15 +26,7 @@ Transform* Part(const std::string& panel, const std::string& path) {
         t = t->Find(path.substr(from, to - from));
         from = to + 1;
     }
-    return t;
-}
-
-template <class F>
-int Count(const Picture& pic, const Box& b, F test) {
-    int n = 0;
-    for (int y = b.y0; y <= b.y1; ++y)
-        for (int x = b.x0; x <= b.x1; ++x) n += test(pic.At(x, y)) ? 1 : 0;
-    return n;
+    return t ? &t->gameObject() : nullptr;
 }
 
 bool White(const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
@@ -77,7 +53,7 @@ TEST_F(PromptPictureTest, APhoneOpensOnTheConsentWindowWithItsTextLinkAndAcceptB
     Runtime::StepFrames(60);
     const Picture pic = Shot("privacy");
 
-    const Box panel = ScreenBox(&Runtime::Find("PrivacyWindowPanel")->transform());
+    const Box panel = ScreenBox(Runtime::Find("PrivacyWindowPanel"));
     EXPECT_NEAR((panel.x0 + panel.x1) * 0.5f, pic.width * 0.5f, pic.width * 0.01f);
     EXPECT_GT(panel.x1 - panel.x0, pic.width * 0.7f);
     EXPECT_GT(Count(pic, panel, Cream), panel.area() * 0.5f);
@@ -101,11 +77,11 @@ TEST_F(PromptPictureTest, TheRateUsWindowLightsTheChosenStarsGold) {
     ASSERT_TRUE(RateUsWindow::Instance->ShowRateUsWindow([] {}));
     Runtime::StepFrames(40);
     const Box third = ScreenBox(Part("RateUsWindowPanel", "Stars/Star3"));
-    battle_render::Tap({(third.x0 + third.x1) * 0.5f, (third.y0 + third.y1) * 0.5f});
+    battle_render::Tap(third.Centre());
     Runtime::StepFrames(2);
     const Picture pic = Shot("rate_us");
 
-    const Box panel = ScreenBox(&Runtime::Find("RateUsWindowPanel")->transform());
+    const Box panel = ScreenBox(Runtime::Find("RateUsWindowPanel"));
     EXPECT_GT(Count(pic, panel, Cream), panel.area() * 0.4f);
     const Box ribbon = ScreenBox(Part("RateUsWindowPanel", "Ribbon"));
     EXPECT_GT(Count(pic, ribbon, Pink), ribbon.area() * 0.3f);

@@ -9,20 +9,10 @@
 #include "tests/render/BattleGameFixture.h"
 
 using namespace engine;
+using battle_render::Box;
+using battle_render::ScreenBox;
 
 namespace {
-
-// The element's screen rectangle: lower left and upper right corners in pixels.
-struct Box {
-    Vector2 lo, hi;
-    Vector2 Centre() const { return (lo + hi) * 0.5f; }
-    Vector2 At(float fx, float fy) const { return {lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy}; }
-};
-
-Box BoxOf(const GameObject& o) {
-    const auto c = o.GetComponent<RectTransform>()->GetWorldCorners();
-    return {c[0], c[2]};
-}
 
 GameObject* Named(const std::string& name, const GameObject& root) {
     for (RectTransform* rt : root.GetComponentsInChildren<RectTransform>())
@@ -54,28 +44,28 @@ TEST_F(SkinsWindowRender, TheButtonOnTheMergeScreenOpensTheSkinsWithTheirPicture
     ASSERT_NE(canvas, nullptr);
     GameObject* open = Named("SkinsButton", UIManager::Instance->gameObject());
     ASSERT_NE(open, nullptr) << "no skins button on the merge screen";
-    battle_render::Tap(BoxOf(*open).Centre());
+    battle_render::Tap(ScreenBox(open).Centre());
     Runtime::StepFrames(60);
     ASSERT_EQ(Camera::main(), nullptr) << "the main view keeps drawing under the window";
 
     const Picture pic = Shot("skins_window");
     GameObject* panel = Named("Panel", *canvas);
     ASSERT_NE(panel, nullptr);
-    const Box p = BoxOf(*panel);
+    const Box p = ScreenBox(panel);
     // Centred, at its full size, inside the screen.
     EXPECT_NEAR(p.Centre().x, Screen::width * 0.5f, 2);
     EXPECT_NEAR(p.Centre().y, Screen::height * 0.5f, 2);
-    EXPECT_GT(p.hi.x - p.lo.x, Screen::width * 0.9f);
-    EXPECT_LE(p.hi.x, static_cast<float>(Screen::width));
+    EXPECT_GT(p.x1 - p.x0, Screen::width * 0.9f);
+    EXPECT_LE(p.x1, static_cast<float>(Screen::width));
 
     // The title in gold over the cream card.
-    const Box title = BoxOf(*Named("Title", *panel));
+    const Box title = ScreenBox(Named("Title", *panel));
     int goldPixels = 0;
     for (int i = 0; i < 40; ++i) goldPixels += Gold(Px(pic, title.At(0.3f + i * 0.01f, 0.5f))) ? 1 : 0;
     EXPECT_GT(goldPixels, 3) << "no title lettering";
 
     // The live view of the player's bastion: a picture, not the card and not black.
-    const Box view = BoxOf(*Named("Preview", *panel));
+    const Box view = ScreenBox(Named("Preview", *panel));
     EXPECT_GT(Varied(pic, view, Color{1.0f, 0.97f, 0.90f, 1}), 40);
     EXPECT_TRUE(battle_render::Shaded(Px(pic, view.At(0.5f, 0.95f)), Color{0.74f, 0.80f, 0.93f, 1}))
         << "the skins view's sky";
@@ -91,18 +81,18 @@ TEST_F(SkinsWindowRender, TheButtonOnTheMergeScreenOpensTheSkinsWithTheirPicture
             rt->gameObject().activeInHierarchy())
             cards.push_back(&rt->gameObject());
     ASSERT_EQ(cards.size(), 9u) << "one page of nine";
-    const Box first = BoxOf(*cards[0]);
+    const Box first = ScreenBox(cards[0]);
     int blue = 0;
     for (int i = 1; i < 10; ++i)
         for (int j = 1; j < 10; ++j) blue += Dominant(Px(pic, first.At(i / 10.0f, j / 10.0f)), 2) ? 1 : 0;
     EXPECT_GT(blue, 2) << "skin 0's picture is missing from its cell";
     GameObject* mark = Named("Select", cards[0]->transform().parent()->gameObject());
     ASSERT_NE(mark, nullptr) << "the worn skin has no mark";
-    EXPECT_TRUE(Gold(Px(pic, BoxOf(*mark).At(0.5f, 0.975f)))) << "the worn skin's mark";
+    EXPECT_TRUE(Gold(Px(pic, ScreenBox(mark).At(0.5f, 0.975f)))) << "the worn skin's mark";
 
     // The locked ones show a padlock over a dark card.
     for (size_t i = 1; i < cards.size(); ++i) {
-        const Box c = BoxOf(*cards[i]);
+        const Box c = ScreenBox(cards[i]);
         int white = 0;
         for (int x = 0; x < 5; ++x)
             for (int y = 0; y < 5; ++y) white += Bright(Px(pic, c.At(0.4f + x * 0.05f, 0.4f + y * 0.05f))) ? 1 : 0;
@@ -112,18 +102,18 @@ TEST_F(SkinsWindowRender, TheButtonOnTheMergeScreenOpensTheSkinsWithTheirPicture
     }
 
     // The ad for a skin, in green.
-    EXPECT_TRUE(Dominant(Px(pic, BoxOf(*Named("GetSkin", *panel)).At(0.1f, 0.5f)), 1));
+    EXPECT_TRUE(Dominant(Px(pic, ScreenBox(Named("GetSkin", *panel)).At(0.1f, 0.5f)), 1));
 
     // A tap on the right arrow slides to the last page, where the arrow goes.
     GameObject* next = Named("NextPage", *panel);
     ASSERT_NE(next, nullptr);
-    const Vector2 arrowAt = BoxOf(*next).Centre();
+    const Vector2 arrowAt = ScreenBox(next).Centre();
     EXPECT_TRUE(Dominant(Px(pic, arrowAt + Vector2(0, 20)), 2)) << "no right arrow on the first page";
     battle_render::Tap(arrowAt);
     Runtime::StepFrames(30);
     const Picture last = Shot("skins_window_last_page");
     EXPECT_TRUE(Near(Px(last, arrowAt + Vector2(0, 20)), Color{1.0f, 0.97f, 0.90f, 1}, 0.04f)) << "the right arrow stays";
-    EXPECT_TRUE(Dominant(Px(last, BoxOf(*Named("PrevPage", *panel)).Centre() + Vector2(0, 20)), 2)) << "no way back";
+    EXPECT_TRUE(Dominant(Px(last, ScreenBox(Named("PrevPage", *panel)).Centre() + Vector2(0, 20)), 2)) << "no way back";
 }
 
 }  // namespace

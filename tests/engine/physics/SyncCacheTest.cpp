@@ -60,6 +60,22 @@ TEST_F(SyncCacheTest, MovedTransformsReachTheWorldAndUnmovedOnesStay) {
     EXPECT_NEAR(hit.point.y, 20.5f, 1e-3f);
 }
 
+// Static shapes are not re-bounded each step: one moved far away must be found where it went, and
+// only there, by queries and by falling bodies.
+TEST_F(SyncCacheTest, AStaticColliderMovedFarIsWhereItWent) {
+    BoxCollider& ledge = Box("ledge", Vector3(0, 0, 0), Vector3(2, 0.2f, 2));
+    Steps(200);
+    ledge.transform().SetPosition(Vector3(20, 0, 0));
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), 10));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(20, 5, 0), Vector3(0, -1, 0), hit, 10));
+    EXPECT_EQ(hit.collider, &ledge);
+    Rigidbody& ball = Ball("ball", Vector3(20, 2, 0), 0.25f);
+    Steps(100);
+    EXPECT_NEAR(ball.transform().position().y, 0.35f, 0.02f);
+}
+
 // A body's shape is made of the colliders below it; each change down there must reach the world,
 // though the body itself does not move.
 TEST_F(SyncCacheTest, BodyShapeFollowsChangesBelowIt) {

@@ -1,0 +1,119 @@
+// Bodies at rest sleep, so a battle's fallen pieces stop costing a step; whatever disturbs them
+// must still reach them.
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+#include <functional>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace physics_test {
+namespace {
+
+// A ball asleep on a still kinematic platform (a bastion's floor is one) above a static floor.
+struct RestingBall {
+    Rigidbody* platform = nullptr;
+    Rigidbody* ball = nullptr;
+    ContactLog* log = nullptr;
+};
+
+Rigidbody& Thrown(const char* name, const Vector3& from, float radius, const Vector3& velocity) {
+    GameObject& o = Runtime::CreateObject(name);
+    o.transform().SetPosition(from);
+    o.AddComponent<SphereCollider>().radius = radius;
+    Rigidbody& rb = o.AddComponent<Rigidbody>();
+    rb.SetVelocity(velocity);
+    return rb;
+}
+
+struct DisturbCase {
+    const char* name;
+    std::function<void(RestingBall&)> disturb;
+    std::function<void(RestingBall&)> check;  // after two more seconds
+};
+
+void PrintTo(const DisturbCase& c, std::ostream* os) { *os << c.name; }
+
+class SleepTest : public PhysicsScene, public ::testing::WithParamInterface<DisturbCase> {
+protected:
+    RestingBall Rest() {
+        Floor();
+        RestingBall r;
+        GameObject& platform = Object("platform", Vector3(0, 1.9f, 0));
+        platform.AddComponent<BoxCollider>().size = Vector3(4, 0.2f, 4);
+        r.platform = &platform.AddComponent<Rigidbody>();
+        r.platform->isKinematic = true;
+        r.ball = &Ball("ball", Vector3(0, 3, 0), 0.25f);
+        r.log = &r.ball->gameObject().AddComponent<ContactLog>();
+        Steps(300);
+        return r;
+    }
+};
+
+TEST_F(SleepTest, ABallOnAStillKinematicPlatformFallsAsleep) {
+    RestingBall r = Rest();
+    EXPECT_NEAR(r.ball->transform().position().y, 2.25f, 0.02f);
+    EXPECT_TRUE(r.ball->IsSleeping());
+}
+
+TEST_P(SleepTest, EachDisturbanceReachesASleepingBody) {
+    RestingBall r = Rest();
+    ASSERT_TRUE(r.ball->IsSleeping());
+    GetParam().disturb(r);
+    Steps(100);
+    GetParam().check(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SleepTest,
+    ::testing::Values(
+        DisturbCase{"PlatformLowered",
+                    [](RestingBall& r) { r.platform->transform().SetPosition(Vector3(0, 1.4f, 0)); },
+                    [](RestingBall& r) { EXPECT_NEAR(r.ball->transform().position().y, 1.75f, 0.03f); }},
+        DisturbCase{"PlatformSlidAway",
+                    [](RestingBall& r) { r.platform->transform().SetPosition(Vector3(10, 1.9f, 0)); },
+                    [](RestingBall& r) { EXPECT_NEAR(r.ball->transform().position().y, 0.25f, 0.03f); }},
+        DisturbCase{"PlatformSwitchedOff", [](RestingBall& r) { r.platform->gameObject().SetActive(false); },
+                    [](RestingBall& r) { EXPECT_NEAR(r.ball->transform().position().y, 0.25f, 0.03f); }},
+        DisturbCase{"Blast",
+                    [](RestingBall& r) {
+                        r.ball->AddExplosionForce(3, r.ball->transform().position() - Vector3(1, 0, 0), 5,
+                                                  ForceMode::Impulse);
+                    },
+                    [](RestingBall& r) { EXPECT_GT(r.ball->transform().position().x, 0.5f); }},
+        DisturbCase{"RolledInto",
+                    [](RestingBall&) { Thrown("other", Vector3(-1.5f, 2.25f, 0), 0.25f, Vector3(4, 0, 0)); },
+                    [](RestingBall& r) { EXPECT_GT(r.ball->transform().position().x, 0.5f); }},
+        // An arrow hits by its trigger: a sleeping target must still hear of it.
+        DisturbCase{"TriggerFliesThrough",
+                    [](RestingBall&) {
+                        Rigidbody& arrow = Thrown("arrow", Vector3(-1.5f, 2.25f, 0), 0.05f, Vector3(20, 0, 0));
+                        arrow.GetComponent<Collider>()->isTrigger = true;
+                        arrow.useGravity = false;
+                    },
+                    [](RestingBall& r) {
+                        ASSERT_EQ(r.log->triggers.size(), 1u);
+                        EXPECT_EQ(r.log->triggers[0]->gameObject().name, "arrow");
+                    }}),
+    [](const ::testing::TestParamInfo<DisturbCase>& c) { return std::string(c.param.name); });
+
+// A piece knocked past the ground's edge falls for ever; far below the scene it stops, and a move
+// by hand brings it back into play.
+TEST_F(SleepTest, ABodyFallenFarBelowTheSceneStopsUntilMovedByHand) {
+    Rigidbody& piece = Ball("piece", Vector3(0, 0, 0), 0.25f);
+    Steps(300);
+    ASSERT_TRUE(piece.IsSleeping());
+    const float stopped = piece.transform().position().y;
+    EXPECT_LT(stopped, -100);
+    EXPECT_GT(stopped, -110);
+    Steps(50);
+    EXPECT_EQ(piece.transform().position().y, stopped);
+
+    piece.transform().SetPosition(Vector3(0, 10, 0));
+    Steps(10);
+    EXPECT_FALSE(piece.IsSleeping());
+    EXPECT_LT(piece.transform().position().y, 10);
+}
+
+}  // namespace
+}  // namespace physics_test
