@@ -104,31 +104,21 @@ void Shutdown() {
     engine::FinishBackgroundWrites();
 }
 
-// `--level N`: once the game scene stands, the saved level becomes N and the level restarts.
-class LevelJump final {
-public:
-    explicit LevelJump(int level) : wanted(level) {}
-    void AfterFrame() {
-        if (wanted <= 0 || !GameManager::CurrentLevel || !GameManager::GameData) return;
-        const int target = wanted;
-        wanted = 0;
-        AbstractSavesDataObject* saves = GameManager::GameData->main.saves;
-        const int count = static_cast<int>(GameManager::GameData->main.levelList.size());
-        if (!saves || target > count) {
-            engine::Log::Error("--level " + std::to_string(target) + ": the game has " + std::to_string(count) +
-                               " levels; the saved level is played");
-            return;
-        }
-        saves->SetPref(Prefs::Level, PrefValue(target - 1));
-        saves->SetPref(Prefs::CompletedLevels, PrefValue(target));  // the number the level text shows
-        GameManager::Restart();
+// `--level N`: the saved level becomes N before the game scene loads, so only that level is built.
+void JumpToLevel(int level) {
+    if (level <= 0) return;
+    content::EnsureGameAssets();  // the level list names templates
+    GameDataObject* data = GameDataObject::GetData(true);
+    AbstractSavesDataObject* saves = data ? data->main.saves : nullptr;
+    const int count = data ? static_cast<int>(data->main.levelList.size()) : 0;
+    if (!saves || level > count) {
+        engine::Log::Error("--level " + std::to_string(level) + ": the game has " + std::to_string(count) +
+                           " levels; the saved level is played");
+        return;
     }
-
-    bool Done() const { return wanted <= 0; }
-
-private:
-    int wanted = 0;
-};
+    saves->SetPref(Prefs::Level, PrefValue(level - 1));
+    saves->SetPref(Prefs::CompletedLevels, PrefValue(level));  // the number the level text shows
+}
 
 // Fixed 1/60 s frames as fast as the machine allows.
 int RunHeadless(const Options& o) {
@@ -141,12 +131,10 @@ int RunHeadless(const Options& o) {
     // The bot prints its own lines; a plain run tells the scenes and stages.
     std::optional<Narrator> narrator;
     if (!bot) narrator.emplace();
-    LevelJump jump(o.level);
     long long stepped = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         engine::Runtime::Step();
         ++stepped;
-        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         if (narrator) narrator->AfterFrame();
     }
@@ -178,13 +166,11 @@ int RunWindow(const Options& o) {
     int status = 0;
     float dt = 1.0f / 60.0f;
     ScreenshotTool shots;
-    LevelJump jump(o.level);
     long long simulated = 0;
     for (int f = 0; frames < 0 || f < frames; ++f) {
         if (!front.PollEvents()) break;
         engine::Runtime::Step(stepped ? 1.0f / 60.0f : dt);
         ++simulated;
-        jump.AfterFrame();
         if (bot && !bot->AfterFrame()) break;
         shots.Listen();
         front.Render();
@@ -243,16 +229,14 @@ int RunSpawnSpawns(const Options& o) {
     engine::Application::isHeadless = true;
     engine::SceneManager::SetWaitForBackgroundWork(true);
     engine::Log::SetQuiet(true);
-    LevelJump jump(o.level);
-    // The level stands once the game scene has loaded, and loaded again after a jump.
+    // The level stands once the game scene has loaded.
     auto loads = std::make_shared<int>(0);
     engine::SceneManager::SceneLoaded().Add(engine::Listener<int>([loads](int index) {
         if (index == GameManager::gameScene) ++*loads;
     }));
     for (int f = 0; f < 600; ++f) {
         engine::Runtime::Step();
-        jump.AfterFrame();
-        if (*loads >= (o.level > 0 ? 2 : 1) && KeyGenerator::Instance && GameManager::CurrentLevel) break;
+        if (*loads >= 1 && KeyGenerator::Instance && GameManager::CurrentLevel) break;
     }
     KeyGenerator* generator = KeyGenerator::Instance.get();
     if (!generator || !GameManager::CurrentLevel) {
@@ -341,6 +325,7 @@ int main(int argc, char** argv) {
     }
     engine::Random::InitState(o.seed);
     content::RegisterAll();
+    JumpToLevel(o.level);
     engine::SceneManager::LoadScene(content::loadingScene);
 
     if (!scratch.empty()) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -30,6 +31,7 @@
 #include "game/save/AbstractSavesDataObject.h"
 
 #include "bench/CountingNew.h"
+#include "bench/AllocStacks.h"
 
 namespace {
 
@@ -71,15 +73,19 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
     content::BattleBot bot(seed, content::BotSkill{});
     bot.settleLevelEnd = false;
 
+    const char* tracePhase = std::getenv("VOLLEY_ALLOC_STACKS");
+    if (tracePhase) alloc_stacks::Start();
     long long inBattle = 0;
     LevelManager::Turn lastTurn = LevelManager::Turn::Player;
     for (long long f = 0; f < 60LL * 60 * 20; ++f) {
+        alloc_stacks::recording = tracePhase && inBattle > kWarmFrames;
         const long long allocsBefore = AllocationsSoFar();
         const auto start = std::chrono::steady_clock::now();
         engine::Runtime::Step();
         bot.AfterFrame();
         const auto end = std::chrono::steady_clock::now();
         const long long allocs = AllocationsSoFar() - allocsBefore;
+        alloc_stacks::recording = false;
         auto report = bot.TakeReport();
         if (!bot.InBattle() && !report) continue;
         ++inBattle;
@@ -100,6 +106,7 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
             phase = Aiming;
         }
         if (level) lastTurn = level->turn;
+        if (tracePhase) alloc_stacks::EndFrame(inBattle > kWarmFrames && (std::strcmp(tracePhase, "all") == 0 || std::strcmp(tracePhase, kPhaseNames[phase]) == 0));
         if (inBattle > kWarmFrames) {
             ++t.countedFrames;
             t.countedAllocations += allocs;
@@ -108,6 +115,7 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
         }
         if (report) break;
     }
+    if (tracePhase) alloc_stacks::Print(tracePhase, 40);
 
     content::ForgetProgramRun();
     std::error_code ec;

@@ -24,6 +24,8 @@
 #include "game/rewards/UIRouletteLogic.h"
 #include "game/save/GameDataLoader.h"
 
+#include "bench/AllocStacks.h"
+
 // Heap allocations of the program so far, counted by bench_frame.cpp.
 long long AllocationsSoFar();
 
@@ -87,12 +89,17 @@ void BM_FrameWithWholeCanvas(benchmark::State& state) {
     };
     for (int f = 0; f < kWarmFrames; ++f) step();
     inCanvas = 0;
+    // VOLLEY_ALLOC_STACKS=1 prints where the timed frames' allocations come from.
+    const bool trace = std::getenv("VOLLEY_ALLOC_STACKS") != nullptr;
+    if (trace) alloc_stacks::Start();
     const long long before = AllocationsSoFar();
     long long frames = 0;
     for (auto _ : state) {
         step();
         ++frames;
+        if (trace) alloc_stacks::EndFrame(true);
     }
+    if (trace) alloc_stacks::Print("whole canvas", 20);
     const double n = static_cast<double>(frames);
     state.counters["allocs_per_frame"] = static_cast<double>(AllocationsSoFar() - before) / n;
     state.counters["canvas_allocs_per_frame"] = static_cast<double>(inCanvas) / n;

@@ -487,6 +487,14 @@ void Runtime::OnEnabledChanged(Component& c) {
     }
 }
 
+void Runtime::ReserveCoroutines(size_t count) {
+    State& s = S();
+    s.coroutines.reserve(count);
+    s.spareCoroutines.reserve(count);
+    while (s.coroutines.size() + s.spareCoroutines.size() < count)
+        s.spareCoroutines.push_back(std::make_unique<CoroutineEntry>());
+}
+
 CoroutineId Runtime::StartCoroutine(Component& owner, Coroutine routine) {
     State& s = S();
     if (owner.IsDestroying() || !owner.gameObject().activeInHierarchy()) {

@@ -75,6 +75,8 @@ public:
     static void OnActiveChanged(GameObject& o, bool nowActive);
     static void OnEnabledChanged(Component& c);
     static CoroutineId StartCoroutine(Component& owner, Coroutine routine);
+    // Keeps room for `count` coroutines running at once, so starting them takes nothing from the heap.
+    static void ReserveCoroutines(size_t count);
     static void StopCoroutine(CoroutineId id);
     static void StopCoroutines(const Component& owner);
     static void StopCoroutinesBelow(const GameObject& object);

@@ -17,8 +17,13 @@ std::shared_ptr<Material> Renderer::material() {
         ownMaterial = Material::Create("Default", Color::White());
         SetSharedMaterial(ownMaterial);
     } else if (materials[0] != ownMaterial) {
-        ownMaterial = std::make_shared<Material>(*materials[0]);
-        ownMaterial->name = materials[0]->name + " (Instance)";
+        // An instance nobody else holds is filled again in place: a renderer that goes back to a
+        // shared material now and then (a pooled projectile) makes its instance once.
+        if (ownMaterial && ownMaterial.use_count() == 1)
+            *ownMaterial = *materials[0];
+        else
+            ownMaterial = std::make_shared<Material>(*materials[0]);
+        ownMaterial->name += " (Instance)";
         materials[0] = ownMaterial;
     }
     return ownMaterial;

@@ -200,6 +200,11 @@ void Arrow::CaptureFresh(int id, int type) {
     hadBody = static_cast<bool>(rb);
     if (rb) freshBody = FreshBody{rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->isKinematic};
     freshMaterial = renderer ? renderer->sharedMaterial() : nullptr;
+    // Stuck in an archer that dies, it fades with the archer into an instance of its own: made now.
+    if (freshMaterial) {
+        renderer->material();
+        renderer->SetSharedMaterial(freshMaterial);
+    }
     freshSideSpeed = sideSpeed;
     freshTargetZ = targetZ;
 }

@@ -42,6 +42,8 @@ void LevelManager::StockPool() {
         for (size_t i = 0, n = man->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true).size(); i <= n; ++i)
             fades.push_back(FadeToGrey(nullptr));
     }
+    // The fades of a crew dying at once, each archer's bursts and animations, and the rest.
+    engine::Runtime::ReserveCoroutines(fades.size() + 8 * archers.size() + 64);
 }
 
 Bastion* LevelManager::Enemy() {

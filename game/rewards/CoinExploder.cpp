@@ -59,12 +59,29 @@ void CoinExploder::ShowCount(int32_t amount) {
         coinsCountT->text = NonAllocString::instance().Append(UIMoneyDisplay::FormatNumber(amount)).ToString();
 }
 
+engine::RectTransform* CoinExploder::TakeCoin() {
+    while (!spare.empty()) {
+        engine::Handle<engine::RectTransform> kept = std::move(spare.back());
+        spare.pop_back();
+        if (kept && !kept->IsDestroying()) return kept.get();
+    }
+    if (!coinTemplate) return nullptr;
+    return engine::Instantiate(*coinTemplate, &transform()).GetComponent<engine::RectTransform>();
+}
+
 engine::Coroutine CoinExploder::CreateExpodion() {
     counted = false;
-    for (int32_t i = 0; i < count && coinTemplate; ++i) {
-        engine::GameObject& made = engine::Instantiate(*coinTemplate, &transform());
-        made.SetActive(false);
-        pool.emplace_back(made.GetComponent<engine::RectTransform>());
+    // A burst started before the last one sent its coins off takes those over.
+    if (!sent)
+        for (engine::Handle<engine::RectTransform>& c : pool)
+            if (c) spare.push_back(std::move(c));
+    pool.clear();
+    sent = false;
+    for (int32_t i = 0; i < count; ++i) {
+        engine::RectTransform* made = TakeCoin();
+        if (!made) break;
+        made->gameObject().SetActive(false);
+        pool.emplace_back(made);
         // The first coin alone, then five a frame.
         if (i % 5 == 0) co_await engine::NextFrame();
     }
@@ -94,12 +111,9 @@ engine::Coroutine CoinExploder::Wait() {
         if (!c) continue;
         const float d = 0.2f + Draw01() * 1.8f;
         if (coin) {
-            engine::Handle<engine::RectTransform> self = h;
             const engine::Vector2 target = coin->screenPosition();
-            engine::Tweens::To([self] { return self ? self->screenPosition() : engine::Vector2(0); },
-                               [self](engine::Vector2 p) {
-                                   if (self) self->SetScreenPosition(p);
-                               },
+            // Linked to the coin's object and targeting it, so the tween never outlives the coin.
+            engine::Tweens::To([c] { return c->screenPosition(); }, [c](engine::Vector2 p) { c->SetScreenPosition(p); },
                                target, d)
                 ->SetEase(engine::Ease::Linear)
                 .SetTarget(c)
@@ -108,6 +122,7 @@ engine::Coroutine CoinExploder::Wait() {
         StartCoroutine(ArriveAfter(d));
         StartCoroutine(RemoveAfter(d - 0.1f, h));
     }
+    sent = true;
     co_await engine::WaitForSeconds(2.0f);
     if (coin) PulseCoins(coin->transform());
     counted = true;
@@ -128,7 +143,9 @@ engine::Coroutine CoinExploder::RemoveAfter(float seconds, engine::Handle<engine
     if (!c) co_return;
     engine::Tweens::Kill(c.get());
     engine::Tweens::Kill(&c->transform());
-    engine::Runtime::Destroy(c->gameObject());
+    // Home: hidden and kept for the next burst.
+    c->gameObject().SetActive(false);
+    spare.push_back(std::move(c));
 }
 
 void CoinExploder::PulseCoins(engine::Transform& coin) {

@@ -27,7 +27,10 @@ public:
     int32_t count = 26;
     int32_t coinsCount = 0;
 
-    CoinExploder() { pool.reserve(50); }
+    CoinExploder() {
+        pool.reserve(50);
+        spare.reserve(100);
+    }
 
     // Starts the burst when this object is active; the reward must already be credited.
     void ExplodeCoins();
@@ -45,7 +48,12 @@ private:
     float Draw01();  // [0, 1)
     engine::Vector2 DrawInCircle();
 
+    engine::RectTransform* TakeCoin();  // a spare coin, or a new one; null without a template
+
+    // Coins home from an earlier burst, hidden: a burst makes only what these do not cover.
+    std::vector<engine::Handle<engine::RectTransform>> spare;
     bool counted = false;  // the burst's final balance is shown
+    bool sent = true;      // the burst's coins are on their way to the counter
     uint32_t draws = 0x9E3779B9u;
 };
 

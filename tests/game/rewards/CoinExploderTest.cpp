@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,52 @@ TEST_F(CoinExploderTest, TheCounterCountsUpAndEndsAtTheNewBalance) {
         EXPECT_TRUE(last == c.highest || last == c.oneShort) << last;
         EXPECT_EQ(shown.back(), c.final);
         EXPECT_EQ(Coins(), 26);
-        for (const auto& coin : exploder->pool) EXPECT_FALSE(coin) << "every coin is gone once it arrived";
+        for (const auto& coin : exploder->pool) {
+            ASSERT_TRUE(coin);
+            EXPECT_FALSE(coin->gameObject().activeSelf()) << "every coin is hidden once it arrived";
+        }
     }
+}
+
+// What a burst shows frame by frame: the coins up, the coins made so far, the counter's text.
+struct BurstFrame {
+    int shown = 0, made = 0;
+    std::string counter;
+    bool operator==(const BurstFrame&) const = default;
+};
+
+TEST_F(CoinExploderTest, ASecondBurstReusesTheCoinsAndPlaysTheSame) {
+    Win(500, 1000);
+    const auto play = [&] {
+        std::vector<BurstFrame> frames;
+        exploder->ExplodeCoins();
+        for (int f = 0; f < 60 * 4; ++f) {
+            game->Step();
+            BurstFrame b{0, Coins(), counter->text};
+            for (const auto& coin : exploder->pool)
+                if (coin && coin->gameObject().activeInHierarchy()) ++b.shown;
+            frames.push_back(b);
+        }
+        return frames;
+    };
+    const std::vector<BurstFrame> first = play();
+    const size_t objects = engine::Runtime::ObjectCount();
+    counter->text.clear();
+    const std::vector<BurstFrame> second = play();
+    EXPECT_EQ(engine::Runtime::ObjectCount(), objects) << "the second burst makes no coins";
+    ASSERT_EQ(second.size(), first.size());
+    // Until the coins fly (their flight times are the burst's own draws, new each time), frame
+    // for frame the same: the coins made, popping out, the counter.
+    for (size_t f = 0; f < 60; ++f) EXPECT_EQ(second[f], first[f]) << "frame " << f;
+    const auto most = [](const std::vector<BurstFrame>& v) {
+        int n = 0;
+        for (const BurstFrame& b : v) n = std::max(n, b.shown);
+        return n;
+    };
+    EXPECT_EQ(most(second), 26);
+    EXPECT_EQ(second.back(), first.back());
+    EXPECT_EQ(second.back().shown, 0);
+    EXPECT_EQ(second.back().counter, "1,500");
 }
 
 // A burst is a picture: the battles after it draw what they would have drawn without it.
