@@ -138,6 +138,38 @@ TEST_F(SceneTest, SunShadowDarkensTheGroundUnderACube) {
     EXPECT_NEAR(far.At(camera->WorldToScreenPoint({0, 0, -0.3f})).g, lit.g, 0.03f);
 }
 
+// Surfaces are drawn with the lighting they ask for: a ground with colour patches still takes
+// shadows, and one that does not receive them stays lit.
+struct ReceiverCase {
+    bool receives;
+    float variation;
+};
+
+class ShadowReceiverTest : public RenderTest, public ::testing::WithParamInterface<ReceiverCase> {};
+
+TEST_P(ShadowReceiverTest, GroundIsShadedExactlyWhenItReceives) {
+    const ReceiverCase& c = GetParam();
+    const Camera& cam = MakeCamera({0, 8, -8}, {0, 0, 0}, kSky);
+    MakeSun({90, 0, 0});  // straight down
+    MeshRenderer& ground = MakePrimitive("Ground", PrimitiveType::Plane, {0, 0, 0}, {0.2f, 0.6f, 0.2f, 1});
+    ground.receiveShadows = c.receives;
+    ground.variation = c.variation;
+    MeshRenderer& block = MakePrimitive("Block", PrimitiveType::Cube, {0, 1.5f, 0}, {0.8f, 0.8f, 0.8f, 1});
+    // The same spot with the block above it and without: the patches are the same in both.
+    const Vector3 spot = cam.WorldToScreenPoint({0, 0, -0.3f});
+    const float under = Frame().At(spot).g;
+    block.gameObject().SetActive(false);
+    const float open = Frame().At(spot).g;
+    if (c.receives)
+        EXPECT_LT(under, open * 0.8f) << under << " vs " << open;
+    else
+        EXPECT_NEAR(under, open, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShadowReceiverTest,
+                         ::testing::Values(ReceiverCase{true, 0}, ReceiverCase{true, 1}, ReceiverCase{false, 0},
+                                           ReceiverCase{false, 1}));
+
 // The sun's map keeps what stood still between frames; a caster that moves or goes takes its
 // shadow along, and one that stays keeps it.
 TEST_F(SceneTest, ShadowsFollowCastersThatMoveOrGoAfterStandingStill) {

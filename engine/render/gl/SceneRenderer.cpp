@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -27,7 +28,9 @@ using namespace gl;
 
 namespace {
 
-// Per instance: the model matrix, the colour and flags (x: receives shadows).
+// Per instance: the model matrix, the colour and flags (x: receives shadows). The lit program
+// comes in variants (SHADOWS, PATCHES): a software GL runs both sides of every branch, so what a
+// surface does not need is left out of its program instead of skipped at run time.
 const char* kLitVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aModel0;
@@ -37,15 +40,21 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in vec4 aFlags;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowMatrix;  // world to shadow map texture coordinates and depth, 0..1
 out vec3 vWorld;
-out vec4 vLight;
+#ifdef SHADOWS
+out vec3 vShadow;
+#endif
 flat out vec4 vColor;
 flat out vec4 vFlags;
+// The variants draw the same surfaces at the same depths.
+invariant gl_Position;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vLight = uLightViewProj * world;
+#ifdef SHADOWS
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
     vColor = aColor;
     vFlags = aFlags;
     gl_Position = uViewProj * world;
@@ -54,7 +63,9 @@ void main() {
 
 const char* kLitFS = R"(
 in vec3 vWorld;
-in vec4 vLight;
+#ifdef SHADOWS
+in vec3 vShadow;
+#endif
 flat in vec4 vColor;
 flat in vec4 vFlags;  // x: receives shadows, y: colour variation, z: flash
 uniform vec3 uLightDir;
@@ -66,56 +77,52 @@ uniform vec3 uCamForward;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform float uShadowDistance;
+uniform float uShadowTexel;  // one texel of the map, in texture coordinates
 uniform highp sampler2DShadow uShadowMap;
 uniform sampler2D uPatches;
 uniform float uPatchScale;
 out vec4 fragColor;
 
+#ifdef SHADOWS
+// The sun's box holds the whole slice the shadows cover, so every receiver that can be
+// shadowed maps inside the map: no bounds to check.
 float Shadow(float viewDepth, float ndl) {
-    if (uShadows == 0 || vFlags.x < 0.5 || viewDepth > uShadowDistance) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - ndl);
+    vec3 p = vec3(vShadow.xy, vShadow.z - bias);
     // Four taps a texel apart, each linearly filtered: a soft edge for the price of a few reads.
-    vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    lit += textureLod(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias), 0.0);
-    lit += textureLod(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias), 0.0);
-    lit += textureLod(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias), 0.0);
-    lit += textureLod(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias), 0.0);
-    lit *= 0.25;
+    float t = 0.5 * uShadowTexel;
+    float lit = textureLod(uShadowMap, p + vec3(-t, -t, 0.0), 0.0) + textureLod(uShadowMap, p + vec3(t, -t, 0.0), 0.0) +
+                textureLod(uShadowMap, p + vec3(-t, t, 0.0), 0.0) + textureLod(uShadowMap, p + vec3(t, t, 0.0), 0.0);
     // Fade out towards the edge of the shadow range instead of a hard line.
-    float fade = clamp((uShadowDistance - viewDepth) / (0.1 * uShadowDistance), 0.0, 1.0);
-    return mix(1.0, lit, fade);
+    float fade = clamp((uShadowDistance - viewDepth) / (0.1 * uShadowDistance), 0.0, 1.0) * vFlags.x;
+    return 1.0 - fade * (1.0 - 0.25 * lit);
 }
+#endif
 
 void main() {
     // Slopes first, while every pixel of the 2x2 block still runs.
     vec3 dx = dFdx(vWorld), dy = dFdy(vWorld);
     float viewDepth = dot(vWorld - uCamPos, uCamForward);
-    // Past the end of the fog nothing else shows.
-    if (uFog != 0 && viewDepth >= uFogRange.y) {
-        fragColor = vec4(uFogColor, vColor.a);
-        return;
-    }
     // The face normal from how the surface slopes across the screen: flat shading for free.
     vec3 n = -normalize(cross(dx, dy));
     float ndl = dot(n, -uLightDir);
     // Soft toon: a lit band and a half-lit band with smooth steps, so shapes read as painted.
     float band = 0.45 * smoothstep(-0.15, 0.1, ndl) + 0.55 * smoothstep(0.25, 0.55, ndl);
-    // Faces turned from the sun get no direct light to shadow.
-    float shadow = band > 0.0 ? Shadow(viewDepth, max(ndl, 0.0)) : 1.0;
-    float direct = band * (1.0 - uShadowStrength * (1.0 - shadow));
+#ifdef SHADOWS
+    // Faces turned from the sun have no direct light to lose (band is 0 there).
+    float direct = band * (1.0 - uShadowStrength * (1.0 - Shadow(viewDepth, max(ndl, 0.0))));
+#else
+    float direct = band;
+#endif
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     vec3 albedo = vColor.rgb;
-    if (vFlags.y > 0.0) {
-        float v = textureGrad(uPatches, vWorld.xz * uPatchScale, dx.xz * uPatchScale, dy.xz * uPatchScale).r;
-        albedo *= 1.0 + vFlags.y * (v - 0.5) * 0.45;
-        albedo = mix(albedo, albedo * vec3(1.08, 1.04, 0.8), vFlags.y * smoothstep(0.55, 0.8, v));
-    }
+#ifdef PATCHES
+    float v = textureGrad(uPatches, vWorld.xz * uPatchScale, dx.xz * uPatchScale, dy.xz * uPatchScale).r;
+    albedo *= 1.0 + vFlags.y * (v - 0.5) * 0.45;
+    albedo = mix(albedo, albedo * vec3(1.08, 1.04, 0.8), vFlags.y * smoothstep(0.55, 0.8, v));
+#endif
     vec3 c = albedo * (ambient + uLightColor * direct);
     // Rim light: edges turned away from the eye catch the sky.
     vec3 toEye = normalize(uCamPos - vWorld);
@@ -200,8 +207,11 @@ void main() {
     vec3 dir = normalize(vRay);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uTop, pow(up, 0.6));
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    c += vec3(1.0, 0.92, 0.7) * (pow(sun, 48.0) * 0.35 + pow(sun, 6.0) * 0.08);
+    // The sun's glow by products, not pow(): a software GL pays dearly for each pow.
+    float s2 = max(dot(dir, -uSunDir), 0.0);
+    s2 *= s2;
+    float s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+    c += vec3(1.0, 0.92, 0.7) * (s16 * s16 * s16 * 0.35 + s4 * s2 * 0.08);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -255,6 +265,7 @@ void main() {
 )";
 
 constexpr int kShadowSize = 1024;
+constexpr int kLitShadows = 1, kLitPatches = 2, kLitVariants = 4;
 // Metres below y = 0 that shadows may still fall on (the ground's top is at 0).
 constexpr float kShadowFloor = 1;
 // The sun's box is fitted this much larger than the slice it covers, and refitted when the
@@ -336,6 +347,7 @@ struct DrawItem {
     bool outline;
     float variation;
     float flash;
+    int program;  // the lit variant this camera draws it with: kLitShadows | kLitPatches
 };
 
 // A shadow caster as the map saw it.
@@ -403,8 +415,8 @@ uint64_t& ContextGeneration() {
 bool MakeDepthMap(GLuint& texture, GLuint& fbo) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -458,7 +470,7 @@ bool CapsuleVisible(const std::array<Vector4, 6>& planes, const Vector3& a, cons
 
 struct SceneRenderer::Impl {
     bool ready = false;
-    GlProgram lit, depth, unlit, outline, sky;
+    GlProgram lit[kLitVariants], depth, unlit, outline, sky;
     GLuint skyVao = 0;
     MeshBuffer meshes[2 * kPrimitiveCount];  // full, then coarse
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -509,9 +521,12 @@ struct SceneRenderer::Impl {
     void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
     void FlushDeadTargets();
     // Draws `list` (already grouped by mesh and winding) with one instanced call per group;
-    // `coarse` draws every item with its primitive's coarse mesh.
+    // `coarse` draws every item with its primitive's coarse mesh. With `programs`, each item
+    // is drawn with its lit variant (the list grouped by it too).
     void DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly, bool coarse,
-                   Stats& stats);
+                   Stats& stats, GlProgram* programs = nullptr);
+    void SetLitUniforms(GlProgram& p, const Camera& cam, const Matrix4& viewProj, const Matrix4& shadowMatrix,
+                        const Vector3& lightDir, const Vector3& lightColor, float shadowStrength);
 };
 
 SceneRenderer::SceneRenderer() : impl(std::make_unique<Impl>()) {}
@@ -531,7 +546,13 @@ bool SceneRenderer::Init() {
     Impl& m = *impl;
     if (m.ready) return true;
     ++ContextGeneration();
-    if (!m.lit.Build("lit", kLitVS, kLitFS) || !m.depth.Build("depth", kDepthVS, kDepthFS) ||
+    bool litOk = true;
+    for (int v = 0; v < kLitVariants; ++v) {
+        const std::string defines = std::string(v & kLitShadows ? "#define SHADOWS\n" : "") +
+                                    (v & kLitPatches ? "#define PATCHES\n" : "");
+        litOk = litOk && m.lit[v].Build("lit", (defines + kLitVS).c_str(), (defines + kLitFS).c_str());
+    }
+    if (!litOk || !m.depth.Build("depth", kDepthVS, kDepthFS) ||
         !m.unlit.Build("unlit", kUnlitVS, kUnlitFS) || !m.outline.Build("outline", kOutlineVS, kOutlineFS) ||
         !m.sky.Build("sky", kSkyVS, kSkyFS)) {
         Release();
@@ -610,7 +631,7 @@ void SceneRenderer::Release() {
     m.FlushDeadTargets();
     m.text.Release();
     m.canvas.Release();
-    m.lit.Release();
+    for (GlProgram& p : m.lit) p.Release();
     m.depth.Release();
     m.unlit.Release();
     for (MeshBuffer& b : m.meshes) {
@@ -700,6 +721,7 @@ void SceneRenderer::Impl::Gather() {
                 it.outline = r->outline;
                 it.variation = r->variation;
                 it.flash = Mathf::Clamp01(r->flash);
+                it.program = 0;
                 if (it.radius > 0 && it.color.a > 0.002f) items.push_back(it);
             } else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) {
                 trails.push_back(t);
@@ -932,7 +954,7 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj,
 }
 
 void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly,
-                                    bool coarse, Stats& stats) {
+                                    bool coarse, Stats& stats, GlProgram* programs) {
     if (list.empty()) return;
     instances.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -959,11 +981,19 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     auto meshOf = [coarse](const DrawItem* it) { return coarse ? it->mesh + kPrimitiveCount : it->drawMesh; };
     size_t first = 0;
+    int used = -1;
     while (first < list.size()) {
         const int mesh = meshOf(list[first]);
         const bool mirrored = list[first]->mirrored;
+        const int program = programs ? list[first]->program : 0;
         size_t end = first + 1;
-        while (end < list.size() && meshOf(list[end]) == mesh && list[end]->mirrored == mirrored) ++end;
+        while (end < list.size() && meshOf(list[end]) == mesh && list[end]->mirrored == mirrored &&
+               (!programs || list[end]->program == program))
+            ++end;
+        if (programs && program != used) {
+            programs[program].Use();
+            used = program;
+        }
         glBindVertexArray(meshes[mesh].vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo[buffer]);
         const size_t base = first * sizeof(Instance);
@@ -1001,6 +1031,29 @@ void SceneRenderer::Impl::DrawDynamic(const Matrix4& viewProj, const Camera& cam
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dyn.data());
     glDrawArrays(mode, 0, vertexCount);
+}
+
+void SceneRenderer::Impl::SetLitUniforms(GlProgram& p, const Camera& cam, const Matrix4& viewProj,
+                                         const Matrix4& shadowMatrix, const Vector3& lightDir,
+                                         const Vector3& lightColor, float shadowStrength) {
+    p.Use();
+    p.Set("uViewProj", viewProj);
+    p.Set("uShadowMatrix", shadowMatrix);
+    p.Set("uLightDir", lightDir);
+    p.Set("uLightColor", lightColor);
+    p.Set("uAmbient", Rgb(RenderSettings::ambientLight));
+    p.Set("uGroundAmbient", Rgb(RenderSettings::groundAmbient));
+    p.Set("uCamPos", cam.transform().position());
+    p.Set("uCamForward", cam.transform().forward());
+    p.Set("uFog", RenderSettings::fog ? 1 : 0);
+    p.Set("uFogColor", Rgb(RenderSettings::fogColor));
+    p.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+    p.Set("uShadowStrength", shadowStrength);
+    p.Set("uShadowDistance", RenderSettings::shadowDistance);
+    p.Set("uShadowTexel", 1.0f / static_cast<float>(kShadowSize));
+    p.Set("uShadowMap", 1);
+    p.Set("uPatches", 2);
+    p.Set("uPatchScale", 1.0f / kPatchTile);
 }
 
 void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
@@ -1054,30 +1107,16 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         shadowStrength = Mathf::Clamp01(light->shadowStrength);
     }
 
-    lit.Use();
-    lit.Set("uViewProj", viewProj);
-    lit.Set("uLightViewProj", lightViewProj);
-    lit.Set("uLightDir", lightDir);
-    lit.Set("uLightColor", lightColor);
-    lit.Set("uAmbient", Rgb(RenderSettings::ambientLight));
-    lit.Set("uGroundAmbient", Rgb(RenderSettings::groundAmbient));
-    lit.Set("uCamPos", camPos);
-    lit.Set("uCamForward", camForward);
-    lit.Set("uFog", RenderSettings::fog ? 1 : 0);
-    lit.Set("uFogColor", Rgb(RenderSettings::fogColor));
-    lit.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
-    lit.Set("uShadowStrength", shadowStrength);
-    lit.Set("uShadowDistance", RenderSettings::shadowDistance);
-    lit.Set("uShadowMap", 1);
-    lit.Set("uPatches", 2);
-    lit.Set("uPatchScale", 1.0f / kPatchTile);
+    // Light space to the map's texture coordinates and depth (0..1).
+    const Matrix4 shadowMatrix =
+        glm::translate(Matrix4(1), Vector3(0.5f)) * glm::scale(Matrix4(1), Vector3(0.5f)) * lightViewProj;
+    for (GlProgram& p : lit) SetLitUniforms(p, cam, viewProj, shadowMatrix, lightDir, lightColor, shadowStrength);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowSampled);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, patchTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    lit.Set("uShadows", shadows ? 1 : 0);
     const auto planes = FrustumPlanes(viewProj);
     // Pixels per metre at unit distance.
     const float pixelsPerMetre =
@@ -1095,6 +1134,8 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         const float along = std::max(it.depth + it.radius, cam.nearClipPlane);
         const bool small = it.radius * pixelsPerMetre < kCoarseBelowPixels * along;
         it.drawMesh = it.mesh + (small ? kPrimitiveCount : 0);
+        it.program = (shadows && it.receiveShadows && it.depth < RenderSettings::shadowDistance ? kLitShadows : 0) |
+                     (it.variation > 0 ? kLitPatches : 0);
         (it.color.a < 0.999f ? transparent : visible).push_back(&it);
     }
     // Grouped by winding and mesh for instancing; within a group near to far, and the wide
@@ -1102,11 +1143,15 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
     std::sort(visible.begin(), visible.end(), [](const DrawItem* a, const DrawItem* b) {
         const bool wideA = a->radius > kBackdropRadius, wideB = b->radius > kBackdropRadius;
         if (wideA != wideB) return wideB;
+        if (a->program != b->program) return a->program < b->program;
         if (a->mirrored != b->mirrored) return b->mirrored;
         if (a->drawMesh != b->drawMesh) return a->drawMesh < b->drawMesh;
         return a->depth < b->depth;
     });
-    DrawItems(visible, 0, false, false, stats);
+    DrawItems(visible, 0, false, false, stats, lit);
+    // A software GL starts filling pixels only when handed a batch: the world's solid shapes
+    // fill while the rest of the frame is still being set up.
+    glFlush();
 
     // Outlines of what must read at a glance, then the sky where nothing was drawn.
     outlined.clear();
@@ -1122,7 +1167,8 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         outline.Set("uFogColor", Rgb(RenderSettings::fogColor));
         outline.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
         glCullFace(GL_FRONT);
-        DrawItems(outlined, 2, true, false, stats);
+        // The rim is a few centimetres wide: the coarse meshes trace the same silhouette.
+        DrawItems(outlined, 2, true, true, stats);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
     }
@@ -1148,11 +1194,10 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
             return glm::dot(a->center - camPos, camForward) > glm::dot(b->center - camPos, camForward);
         });
-        lit.Use();  // the outline and sky passes took the program
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent, 0, false, false, stats);
+        DrawItems(transparent, 0, false, false, stats, lit);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
