@@ -192,19 +192,21 @@ void Arrow::CaptureFresh(int id, int type) {
     poolType = type;
     fresh.clear();
     const auto walk = [this](auto&& self, engine::Transform& t) -> void {
+        engine::Renderer* r = t.GetComponent<engine::Renderer>();
+        std::shared_ptr<engine::Material> shared = r ? r->sharedMaterial() : nullptr;
+        // The instance a fade would make is made now, so the fade makes none.
+        if (shared) {
+            r->material();
+            r->SetSharedMaterial(shared);
+        }
         fresh.push_back(FreshNode{&t, t.localPosition(), t.localRotation(), t.localScale(), t.gameObject().activeSelf(),
-                                  t.gameObject().layer});
+                                  t.gameObject().layer, r, shared});
         for (engine::Transform* c : t.Children()) self(self, *c);
     };
     walk(walk, transform());
     hadBody = static_cast<bool>(rb);
     if (rb) freshBody = FreshBody{rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->isKinematic};
     freshMaterial = renderer ? renderer->sharedMaterial() : nullptr;
-    // Stuck in an archer that dies, it fades with the archer into an instance of its own: made now.
-    if (freshMaterial) {
-        renderer->material();
-        renderer->SetSharedMaterial(freshMaterial);
-    }
     freshSideSpeed = sideSpeed;
     freshTargetZ = targetZ;
 }
@@ -219,6 +221,7 @@ void Arrow::ResetToFresh() {
         n.node->gameObject().layer = n.layer;
         // The root stays as the pool keeps it (off); blood and the like go back to their own state.
         if (n.node.get() != &transform()) n.node->gameObject().SetActive(n.active);
+        if (n.renderer && n.material) n.renderer->SetSharedMaterial(n.material);
     }
     if (hadBody && !rb) {
         auto& body = gameObject().AddComponent<engine::Rigidbody>();

@@ -72,6 +72,9 @@ private:
         engine::Vector3 scale{1};
         bool active = true;
         int layer = 0;
+        // Its renderer's material: stuck in an archer that dies, every part fades to grey.
+        engine::Handle<engine::Renderer> renderer;
+        std::shared_ptr<engine::Material> material;
     };
     struct FreshBody {
         float mass = 1, drag = 0, angularDrag = 0.05f;

@@ -7,6 +7,8 @@
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
@@ -200,6 +202,36 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     EXPECT_EQ(again.transform().parent()->parent(), &Head(target).transform());
     EXPECT_EQ(again.transform().parent(), &holderObject->transform());  // the kept holder, reused
     EXPECT_TRUE(holderObject->activeSelf());
+}
+
+// Stuck in an archer that dies, every part of a projectile fades to grey; back from the pool it
+// flies in its own colours, each part with its shared material again.
+TEST_F(ArrowTest, AReusedProjectileThatFadedWithItsArcherComesBackInItsOwnColours) {
+    AddArcher(Player(), 0, 0);
+    Arrowman& target = AddArcher(Enemy(), 0, 0, {.health = 1});
+    AddArcher(Enemy(), 2, 0);
+    FindCrews();
+    Arrow& used = *Pool().pool[0][0].front();
+    engine::GameObject& tip = engine::Runtime::CreateObject("Tip", &used.transform().GetChild(0)->gameObject().transform());
+    auto& tipLook = tip.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Sphere,
+                                                          engine::Material::Create("Iron", engine::Color(0.2f, 0.3f, 0.9f, 1)));
+    used.renderer->SetSharedMaterial(engine::Material::Create("Wood", engine::Color(0.6f, 0.4f, 0.2f, 1)));
+    used.CaptureFresh(0, 0);  // the tip is part of its fresh state, as in a template
+    const std::shared_ptr<engine::Material> tipShared = tipLook.sharedMaterial();
+    const std::shared_ptr<engine::Material> shaftShared = used.renderer->sharedMaterial();
+    ASSERT_EQ(&Launch(Player(), 10, 0), &used);
+    Pool().pool[0][0].clear();
+
+    used.OnTriggerEnter(Body(target));
+    ASSERT_TRUE(target.GetData()->isDead);
+    engine::Runtime::StepSeconds(3);  // the dead and what sticks in them fade to grey
+    EXPECT_EQ(tipLook.sharedMaterial()->color, engine::Color::Grey());
+    EXPECT_EQ(used.renderer->sharedMaterial()->color, engine::Color::Grey());
+
+    Pool().Retire(used);
+    EXPECT_EQ(tipLook.sharedMaterial(), tipShared);
+    EXPECT_EQ(used.renderer->sharedMaterial(), shaftShared);
+    EXPECT_EQ(tipShared->color, engine::Color(0.2f, 0.3f, 0.9f, 1)) << "the fade wrote the tip's own instance";
 }
 
 TEST_F(ArrowTest, DisablingStopsThePhysicsAndRetiresTheArrow) {
