@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LoaderManager.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/rewards/ControlledRandom.h"
 #include "game/rewards/KeyGenerator.h"
 #include "game/save/GameDataLoader.h"
 
@@ -49,6 +50,10 @@ void ForgetProgramRun() {
     GameManager::GameData = nullptr;
     GameManager::isTutorial = false;
     GameManager::completedTutors = {};
+    GameManager::currentLevelNumber = 0;
+    GameManager::GameStage = GameStage::StartWait;
+    // The streaks of the chance draws belong to one run: a new one starts with none.
+    ControlledRandom::randoms.clear();
     KeyGenerator::ResetForTests();
     LocalizationManager::ResetForTests();
 }
