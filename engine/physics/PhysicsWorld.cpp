@@ -276,6 +276,8 @@ void PhysicsWorld::CreateBullet() {
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(btVector3(0, 0, 0));  // each body gets its own, see Refresh
     world->getDispatchInfo().m_useContinuous = true;
+    // Only awake objects get new bounds each step; whatever is moved while asleep is updated where it moves.
+    world->setForceUpdateAllAabbs(false);
     gCompoundChildShapePairCallback = &ShapePairAllowed;
     gCompoundCompoundChildShapePairCallback = &ShapePairAllowed;
 }
@@ -412,7 +414,9 @@ void PhysicsWorld::SyncJoint(CharacterJoint& j) {
         s.constraint = std::make_unique<btConeTwistConstraint>(*a.body, *b.body, a.body->getWorldTransform().inverse() * frame,
                                                                b.body->getWorldTransform().inverse() * frame);
         const float swing = glm::radians(std::clamp(j.swingLimit, 0.0f, 180.0f));
-        s.constraint->setLimit(swing, swing, glm::radians(std::clamp(j.twistLimit, 0.0f, 180.0f)));
+        // The limit takes hold over the last tenth of its span rather than as a wall: a limb
+        // hanging at its limit settles instead of bouncing around the cone's rim.
+        s.constraint->setLimit(swing, swing, glm::radians(std::clamp(j.twistLimit, 0.0f, 180.0f)), 0.9f);
         s.a = own;
         s.b = other;
     }
@@ -554,6 +558,8 @@ BodyState& PhysicsWorld::StateOf(Rigidbody& rb) {
 void PhysicsWorld::AddBody(BodyState& s) {
     if (s.inWorld) return;
     world->addRigidBody(s.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    // Bounds padded as each step's update pads them: a body added asleep may get no other.
+    world->updateSingleAabb(s.body.get());
     s.inWorld = true;
     s.epoch = matrixEpoch;
 }
@@ -569,6 +575,7 @@ void PhysicsWorld::RemoveBody(BodyState& s) {
 void PhysicsWorld::AddSingle(ColliderState& s) {
     if (s.inWorld) return;
     world->addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    world->updateSingleAabb(s.object.get());  // padded, as for a body
     s.inWorld = true;
     s.epoch = matrixEpoch;
 }
@@ -881,6 +888,7 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
     } else if (!(pose == s.pose)) {
         s.object->setWorldTransform(pose);
         s.pose = pose;
+        if (!s.object->isActive()) world->updateSingleAabb(s.object.get());
         if (!rb) WakeNeighbours(*s.object);
     }
 }
