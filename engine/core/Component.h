@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <type_traits>
+
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
@@ -12,6 +15,11 @@ struct Collision;
 // A piece of behaviour or data on a scene object. Hooks are called by the runtime:
 // Awake at creation, OnEnable/OnDisable, Start before the first frame, Update/LateUpdate each
 // frame, FixedUpdate each physics step, contacts after the step, OnDestroy at removal.
+// One address per component class: comparing it tells the concrete class without
+// dynamic_cast, whose type name compares dominate a lookup.
+template <class T>
+inline constexpr char ComponentType = 0;
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -25,6 +33,9 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    // This component as a T, or null: dynamic_cast, made cheap for the classes the frame asks for.
+    template <class T>
+    T* As();
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -63,6 +74,33 @@ private:
     bool noUpdate = false;       // the base hooks ran: nothing to call there
     bool noFixedUpdate = false;
     bool noLateUpdate = false;
+    const void* classKey = nullptr;  // the concrete class's ComponentType key, set when added
+    unsigned char hooked = 0;        // bits: on the Update, FixedUpdate and LateUpdate loops
+    unsigned long long order = 0;    // creation order, the order of the loops
 };
+
+template <class T>
+T* Component::As() {
+    using U = std::remove_cv_t<T>;
+    if constexpr (!std::is_base_of_v<Component, U>) {
+        return dynamic_cast<T*>(this);
+    } else if constexpr (std::is_final_v<U>) {
+        return classKey == &ComponentType<U> ? static_cast<T*>(this) : nullptr;
+    } else {
+        // Whether a concrete class is a T never changes: the answers for the classes met so
+        // far are kept, per thread as scenes are built off the main one.
+        struct Answer {
+            const void* type;
+            bool is;
+        };
+        thread_local std::array<Answer, 32> answers{};
+        thread_local size_t count = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (answers[i].type == classKey) return answers[i].is ? static_cast<T*>(this) : nullptr;
+        T* t = dynamic_cast<T*>(this);
+        if (classKey && count < answers.size()) answers[count++] = {classKey, t != nullptr};
+        return t;
+    }
+}
 
 }  // namespace engine

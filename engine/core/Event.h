@@ -25,13 +25,10 @@ struct Listener {
     using Key = std::array<unsigned char, 24>;
     Key key{};
     std::function<void(Args...)> fn;
-    std::weak_ptr<Lifeline> owner;  // set by Bind for engine Objects
-    bool owned = false;              // false: always alive
-    bool alive() const {
-        if (!owned) return true;
-        const auto p = owner.lock();
-        return p && p->target;
-    }
+    // Set by Bind for engine Objects; the lifeline outlives its object, so holding it keeps
+    // nothing alive and reading it costs no atomic count.
+    std::shared_ptr<Lifeline> owner;
+    bool alive() const { return !owner || owner->target; }
 
     Listener() = default;
     // A plain function listener gets a fresh key of its own.
@@ -76,7 +73,6 @@ Listener<Args...> Bind(C* object, void (C::*method)(Args...)) {
     l.fn = [object, m](Args... a) { (object->*(*m))(a...); };
     if constexpr (std::is_base_of_v<Object, C>) {
         l.owner = static_cast<Object*>(object)->lifeline();
-        l.owned = true;
     }
     return l;
 }

@@ -9,6 +9,7 @@ GameObject::GameObject(std::string objectName) {
     auto t = std::make_unique<Transform>();
     transformComponent = t.get();
     t->owner = this;
+    t->classKey = &ComponentType<Transform>;
     components.push_back(std::move(t));
 }
 

@@ -29,6 +29,7 @@ public:
     T& AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->classKey = &ComponentType<T>;
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -38,7 +39,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components)
             if (!c->IsDestroying())
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
@@ -46,7 +47,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components)
             if (!c->IsDestroying())
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = c->template As<T>()) out.push_back(t);
         return out;
     }
     // Depth first in child order, this object first.
@@ -102,7 +103,7 @@ private:
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components)
             if (!c->IsDestroying())
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = c->template As<T>()) out.push_back(t);
         for (Transform* child : transformComponent->Children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }

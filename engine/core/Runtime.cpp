@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "engine/core/Input.h"
@@ -19,6 +20,9 @@ struct LifecycleAccess {
     static bool noUpdate(const Component& c) { return c.noUpdate; }
     static bool noFixedUpdate(const Component& c) { return c.noFixedUpdate; }
     static bool noLateUpdate(const Component& c) { return c.noLateUpdate; }
+    static unsigned char& hooked(Component& c) { return c.hooked; }
+    static unsigned long long& order(Component& c) { return c.order; }
+    static unsigned long long order(const Component& c) { return c.order; }
     static bool& destroying(Object& o) { return o.destroying; }
     static std::vector<std::unique_ptr<Component>>& components(GameObject& g) { return g.components; }
     static void Detach(Transform& t) {
@@ -51,11 +55,28 @@ struct DelayedDestroy {
     double at = 0;
 };
 
+// One frame loop: the started components on an active object, enabled, whose hook is not the
+// empty base one, in creation order. Components that leave that state are dropped after the
+// next walk and put back in their place when they return, so pooled and hidden objects cost
+// the frame nothing.
+struct HookList {
+    using Hook = void (Component::*)();
+    HookList(Hook h, bool (*e)(const Component&), unsigned char b) : hook(h), empty(e), bit(b) {}
+    Hook hook;
+    bool (*empty)(const Component&);
+    unsigned char bit;
+    std::vector<Component*> list;
+    size_t at = 0;         // the entry being called while walking
+    bool walking = false;  // entries destroyed meanwhile are nulled, not erased
+};
+
 struct State {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> updatable;  // creation order; transforms are left out
-    // The same, less those whose hook turned out to be the empty base one.
-    std::vector<Component*> updaters, fixers, laters;
+    HookList updaters{&Component::Update, LA::noUpdate, 1};
+    HookList fixers{&Component::FixedUpdate, LA::noFixedUpdate, 2};
+    HookList laters{&Component::LateUpdate, LA::noLateUpdate, 4};
+    unsigned long long nextOrder = 0;
     std::vector<Component*> pendingAwake;
     std::vector<Handle<Component>> pendingStart;
     std::vector<GameObject*> destroyObjects;
@@ -89,6 +110,34 @@ bool Eligible(const Component& c) {
     return !c.IsDestroying() && c.enabled() && c.gameObject().activeInHierarchy();
 }
 
+std::array<HookList*, 3> HookLists() { return {&S().updaters, &S().fixers, &S().laters}; }
+
+// Puts a started, eligible component on the loops it is missing from, in creation order.
+void Hook(Component& c) {
+    for (HookList* h : HookLists()) {
+        if ((LA::hooked(c) & h->bit) || h->empty(c)) continue;
+        LA::hooked(c) |= h->bit;
+        const auto pos = std::upper_bound(h->list.begin(), h->list.end(), LA::order(c),
+                                          [](unsigned long long o, const Component* e) { return o < LA::order(*e); });
+        const size_t index = static_cast<size_t>(pos - h->list.begin());
+        h->list.insert(pos, &c);
+        if (h->walking && index <= h->at) ++h->at;
+    }
+}
+
+// Takes the components `drop` names off every loop; a loop being walked gets holes instead.
+template <class Drop>
+void Unhook(Drop drop) {
+    for (HookList* h : HookLists()) {
+        if (h->walking) {
+            for (Component*& c : h->list)
+                if (c && drop(c)) c = nullptr;
+        } else {
+            std::erase_if(h->list, [&drop](Component* c) { return drop(c); });
+        }
+    }
+}
+
 void QueueStart(Component& c) {
     if (!LA::started(c)) S().pendingStart.emplace_back(&c);
 }
@@ -97,6 +146,7 @@ void EnableNow(Component& c) {
     if (LA::enabledCalled(c) || !Eligible(c)) return;
     LA::enabledCalled(c) = true;
     c.OnEnable();
+    if (LA::started(c)) Hook(c);
 }
 
 void DisableNow(Component& c) {
@@ -121,6 +171,7 @@ void RunStarts() {
         if (!c || LA::started(*c) || !Eligible(*c)) continue;  // queued again once eligible
         LA::started(*c) = true;
         c->Start();
+        if (Eligible(*c)) Hook(*c);
     }
     s.pendingStart.clear();
 }
@@ -167,8 +218,8 @@ void ProcessDestruction() {
         for (Component* c : comps) RunDestroyHooks(*c);
         for (Component* c : comps) {
             auto& list = LA::components(c->gameObject());
-            for (auto* hooked : {&s.updatable, &s.updaters, &s.fixers, &s.laters})
-                std::erase_if(*hooked, [c](Component* u) { return u == c; });
+            std::erase(s.updatable, c);
+            Unhook([c](Component* u) { return u == c; });
             std::erase_if(list, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
         }
         objs.clear();
@@ -185,8 +236,8 @@ void ProcessDestruction() {
     comps.clear();
     objs.clear();
     if (outer) s.destroying = false;
-    for (auto* list : {&s.updatable, &s.updaters, &s.fixers, &s.laters})
-        std::erase_if(*list, [](Component* c) { return c->IsDestroying(); });
+    std::erase_if(s.updatable, [](Component* c) { return c->IsDestroying(); });
+    Unhook([](Component* c) { return c->IsDestroying(); });
     std::erase_if(s.pendingAwake, [](Component* c) { return c->IsDestroying(); });
     std::erase_if(s.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroying(); });
 }
@@ -232,25 +283,33 @@ void ResumeCoroutines() {
     });
 }
 
-// Calls `hook` on every started, eligible component of `list` present when the walk begins,
-// then drops those whose hook was the base one.
-template <class Hook, class Empty>
-void RunHook(std::vector<Component*>& list, Hook hook, Empty empty) {
-    bool dropped = false;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!LA::started(*c) || !Eligible(*c)) continue;
-        (c->*hook)();
-        dropped = dropped || empty(*c);
+// Calls the hook on every started, eligible component of the loop, those put on it by an
+// earlier one's hook included, then drops the ones that left or whose hook was the base one.
+void RunHook(HookList& h) {
+    bool stale = false;
+    h.walking = true;
+    for (h.at = 0; h.at < h.list.size(); ++h.at) {
+        Component* c = h.list[h.at];
+        if (!c || !LA::started(*c) || !Eligible(*c)) {
+            stale = true;
+            continue;
+        }
+        (c->*h.hook)();
+        stale = stale || !h.list[h.at] || h.empty(*c);
     }
-    if (dropped) std::erase_if(list, [&empty](Component* c) { return empty(*c); });
+    h.walking = false;
+    if (!stale) return;
+    std::erase_if(h.list, [&h](Component* c) {
+        if (c && LA::started(*c) && Eligible(*c) && !h.empty(*c)) return false;
+        if (c) LA::hooked(*c) &= static_cast<unsigned char>(~h.bit);
+        return true;
+    });
 }
 
 void FixedStep() {
     State& s = S();
     s.inFixedStep = true;
-    RunHook(s.fixers, &Component::FixedUpdate, LA::noFixedUpdate);
+    RunHook(s.fixers);
     // By index: a hook may add a system (the first tween starts one), which moves the vector.
     for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->FixedStep(s.fixedDeltaTime);
     for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->AfterFixedStep();
@@ -289,9 +348,7 @@ void Runtime::Reset() {
     s.coroutines.clear();
     s.objects.clear();
     s.updatable.clear();
-    s.updaters.clear();
-    s.fixers.clear();
-    s.laters.clear();
+    for (HookList* h : HookLists()) h->list.clear();
     s.pendingAwake.clear();
     s.pendingStart.clear();
     s.delayed.clear();
@@ -388,10 +445,10 @@ void Runtime::Step(float dt) {
         FixedStep();
     }
 
-    RunHook(s.updaters, &Component::Update, LA::noUpdate);
+    RunHook(s.updaters);
     ResumeCoroutines();
     for (size_t i = 0; i < s.systems.size(); ++i) s.systems[i]->Frame();
-    RunHook(s.laters, &Component::LateUpdate, LA::noLateUpdate);
+    RunHook(s.laters);
 
     for (auto& d : s.delayed)
         if (d.object && s.time >= d.at - 1e-9) {
@@ -443,8 +500,8 @@ size_t Runtime::ObjectCount() { return S().objects.size(); }
 
 void Runtime::OnComponentAdded(Component& c) {
     State& s = S();
-    if (!dynamic_cast<Transform*>(&c))
-        for (auto* list : {&s.updatable, &s.updaters, &s.fixers, &s.laters}) list->push_back(&c);
+    LA::order(c) = ++s.nextOrder;
+    if (!c.As<Transform>()) s.updatable.push_back(&c);
     if (s.buildDepth > 0)
         s.pendingAwake.push_back(&c);
     else if (c.gameObject().activeInHierarchy())

@@ -1,7 +1,10 @@
 #include "engine/ui/UITree.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
@@ -35,6 +38,13 @@ void Visit(RectTransform& rt, const Affine& toScreen, const Rect& local, float a
     }
 }
 
+// The frame's shown rects; a runtime reset forgets them, as frame numbers start again.
+struct ShownCache final : System {
+    int frame = -1;
+    std::vector<UITree::ShownRect> rects;
+    void Clear() override { frame = -1; }
+};
+
 }  // namespace
 
 const std::vector<UIElement>& UITree::Walk() {
@@ -46,6 +56,22 @@ const std::vector<UIElement>& UITree::Walk() {
         Visit(rt, rt.LocalToScreen(), rt.rect(), 1, true, true);
     }
     return list;
+}
+
+const std::vector<UITree::ShownRect>& UITree::ShownRects() {
+    static ShownCache cache;
+    if (cache.frame == Time::frameCount()) return cache.rects;
+    Runtime::AddSystem(&cache);
+    cache.frame = Time::frameCount();
+    cache.rects.clear();
+    for (const UIElement& e : Walk()) {
+        const Graphic* g = e.rect->gameObject().GetComponent<Graphic>();
+        if (!g || !g->enabled() || g->color.a * e.alpha < 0.1f) continue;
+        const Vector2 a(e.toScreen * glm::vec3(e.local.x, e.local.y, 1));
+        const Vector2 b(e.toScreen * glm::vec3(e.local.xMax(), e.local.yMax(), 1));
+        cache.rects.push_back({glm::min(a, b), glm::max(a, b)});
+    }
+    return cache.rects;
 }
 
 }  // namespace engine

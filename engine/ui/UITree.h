@@ -21,6 +21,14 @@ struct UIElement {
 class UITree final {
 public:
     static const std::vector<UIElement>& Walk();
+
+    // A shown graphic's rectangle in screen pixels.
+    struct ShownRect {
+        Vector2 lo, hi;
+    };
+    // The rects of the graphics that show (enabled, drawn at an alpha of 0.1 or more), back to
+    // front. Walked at most once a frame: for frame code that keeps things clear of the HUD.
+    static const std::vector<ShownRect>& ShownRects();
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/UITree.h"
 
 void Trajectory::Awake() { RegisterUpdate(); }
@@ -85,21 +84,16 @@ void Trajectory::HideDotsUnderUI() {
                                       engine::Vector2(cam->WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
         dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(s), r});
     }
+    if (dotsOnScreen.empty()) return;
     // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
-    for (const engine::UIElement& e : engine::UITree::Walk()) {
-        const engine::Graphic* g = e.rect->gameObject().GetComponent<engine::Graphic>();
-        if (!g || !g->enabled() || g->color.a * e.alpha < 0.1f) continue;
-        const engine::Vector2 a(e.toScreen * glm::vec3(e.local.x, e.local.y, 1));
-        const engine::Vector2 b(e.toScreen * glm::vec3(e.local.xMax(), e.local.yMax(), 1));
-        const engine::Vector2 lo = glm::min(a, b), hi = glm::max(a, b);
+    for (const engine::UITree::ShownRect& e : engine::UITree::ShownRects())
         for (DotOnScreen& d : dotsOnScreen) {
             if (!d.dot) continue;
-            if (d.at.x + d.r >= lo.x && d.at.x - d.r <= hi.x && d.at.y + d.r >= lo.y && d.at.y - d.r <= hi.y) {
+            if (d.at.x + d.r >= e.lo.x && d.at.x - d.r <= e.hi.x && d.at.y + d.r >= e.lo.y && d.at.y - d.r <= e.hi.y) {
                 d.dot->SetActive(false);
                 d.dot = nullptr;
             }
         }
-    }
 }
 
 void Trajectory::Show() {

@@ -137,6 +137,7 @@ protected:
         ASSERT_TRUE(game->StartAt(2));
         game->Step(90);
         level = GameManager::CurrentLevel.get();
+        levelHandle = level;
         UIManager::Instance->Win();
         game->Step(150);  // the win window opens two seconds later
         for (int i = 0; i < 10 && !Shown("NextButton"); ++i) {
@@ -148,12 +149,14 @@ protected:
         return RateUsWindow::Instance && RateUsWindow::Instance->windowAnimation->isShowed &&
                engine::Runtime::Find("RateUsWindowPanel");
     }
-    // The next button's press moved the game to another level.
+    // The next button's press moved the game to another level. The old one's handle tells: the
+    // new one may sit at the old one's address.
     bool Advanced() {
         game->Step(2);
-        return game->WaitForLevel() && GameManager::CurrentLevel.get() != level;
+        return game->WaitForLevel() && !levelHandle;
     }
     LevelManager* level = nullptr;
+    engine::Handle<LevelManager> levelHandle;
 };
 
 TEST_F(RateUsPlayTest, FiveStarsOpenTheStorePageAndTheNextPressMovesOn) {

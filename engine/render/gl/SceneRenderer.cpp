@@ -216,6 +216,23 @@ void main() {
 }
 )";
 
+// The world's picture stretched over the window: a rectangle of two triangles sampling it.
+const char* kPresentVS = R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : 0.0, gl_VertexID >= 2 ? 1.0 : 0.0);
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFS = R"(
+in vec2 vUV;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texture(uPicture, vUV); }
+)";
+
 const char* kDepthVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 aModel0;
@@ -470,8 +487,8 @@ bool CapsuleVisible(const std::array<Vector4, 6>& planes, const Vector3& a, cons
 
 struct SceneRenderer::Impl {
     bool ready = false;
-    GlProgram lit[kLitVariants], depth, unlit, outline, sky;
-    GLuint skyVao = 0;
+    GlProgram lit[kLitVariants], depth, unlit, outline, sky, present;
+    GLuint emptyVao = 0;  // no attributes: the sky and the picture rectangle make their corners from gl_VertexID
     MeshBuffer meshes[2 * kPrimitiveCount];  // full, then coarse
     GLuint shadowFbo = 0, shadowTexture = 0;
     // The map of the casters that stood still, kept while they stay put and the sun's box
@@ -554,7 +571,7 @@ bool SceneRenderer::Init() {
     }
     if (!litOk || !m.depth.Build("depth", kDepthVS, kDepthFS) ||
         !m.unlit.Build("unlit", kUnlitVS, kUnlitFS) || !m.outline.Build("outline", kOutlineVS, kOutlineFS) ||
-        !m.sky.Build("sky", kSkyVS, kSkyFS)) {
+        !m.sky.Build("sky", kSkyVS, kSkyFS) || !m.present.Build("present", kPresentVS, kPresentFS)) {
         Release();
         return false;
     }
@@ -583,7 +600,7 @@ bool SceneRenderer::Init() {
         glBindVertexArray(0);
     }
     glGenBuffers(3, m.instanceVbo);
-    glGenVertexArrays(1, &m.skyVao);
+    glGenVertexArrays(1, &m.emptyVao);
     glGenVertexArrays(1, &m.dynVao);
     glGenBuffers(1, &m.dynVbo);
     glBindVertexArray(m.dynVao);
@@ -645,8 +662,9 @@ void SceneRenderer::Release() {
     m.instanceBytes[0] = m.instanceBytes[1] = m.instanceBytes[2] = 0;
     m.outline.Release();
     m.sky.Release();
-    if (m.skyVao) glDeleteVertexArrays(1, &m.skyVao);
-    m.skyVao = 0;
+    m.present.Release();
+    if (m.emptyVao) glDeleteVertexArrays(1, &m.emptyVao);
+    m.emptyVao = 0;
     if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
     if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
     m.dynVbo = m.dynVao = 0;
@@ -801,6 +819,8 @@ void SceneRenderer::Impl::ChooseScreen(int windowW, int windowH) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -1182,7 +1202,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(skyVao);
+        glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glEnable(GL_CULL_FACE);
@@ -1326,9 +1346,23 @@ void SceneRenderer::Render(int screenWidth, int screenHeight) {
         m.DrawCamera(*cam, screenHeight, stats);
     }
     if (screenDrawn && m.drawFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.drawFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m.drawW, m.drawH, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // A plain textured rectangle: a software GL fills it faster than a framebuffer blit.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth, screenHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        m.present.Use();
+        m.present.Set("uPicture", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m.sceneColor);
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);  // the next frame draws into it
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth, screenHeight);

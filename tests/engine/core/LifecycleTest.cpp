@@ -107,6 +107,61 @@ TEST_F(LifecycleTest, EmptyHooksLeaveTheLoopsWithoutDisturbingTheOthers) {
     EXPECT_EQ(journal, twice);
 }
 
+// Tells only its frame and its switching: the physics steps stay out of the journal.
+class Ticker final : public Component {
+public:
+    std::string tagName;
+    void OnEnable() override { journal.push_back(tagName + ".OnEnable"); }
+    void OnDisable() override { journal.push_back(tagName + ".OnDisable"); }
+    void Update() override { journal.push_back(tagName + ".Update"); }
+};
+
+// Switches another object on or off from its Update.
+class Switcher final : public Component {
+public:
+    GameObject* target = nullptr;
+    bool to = true;
+    void Update() override {
+        journal.push_back("switch");
+        if (target) target->SetActive(to);
+        target = nullptr;
+    }
+};
+
+// Objects switched off leave the loops and come back in creation order; one switched on by an
+// earlier component's Update runs in that same frame, by a later one's from the next frame.
+TEST_F(LifecycleTest, ObjectsSwitchedOffAndOnKeepTheirPlaceInTheLoops) {
+    GameObject& first = Runtime::CreateObject("first");
+    Switcher& early = first.AddComponent<Switcher>();
+    GameObject& a = Runtime::CreateObject("a");
+    a.AddComponent<Ticker>().tagName = "a";
+    GameObject& b = Runtime::CreateObject("b");
+    b.AddComponent<Ticker>().tagName = "b";
+    GameObject& last = Runtime::CreateObject("last");
+    Switcher& late = last.AddComponent<Switcher>();
+    Runtime::Step(0.01f);
+    a.SetActive(false);
+    b.SetActive(false);
+    Runtime::Step(0.01f);
+    journal.clear();
+
+    early.target = &b;
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"switch", "b.OnEnable", "b.Update", "switch"}));
+    journal.clear();
+    late.target = &a;
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"switch", "b.Update", "switch", "a.OnEnable"}));
+    journal.clear();
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"switch", "a.Update", "b.Update", "switch"}));
+    journal.clear();
+    early.target = &b;
+    early.to = false;
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"switch", "b.OnDisable", "a.Update", "switch"}));
+}
+
 TEST_F(LifecycleTest, DestructionAtEndOfFrameEmptiesHandles) {
     GameObject& o = Runtime::CreateObject("a");
     GameObject& child = Runtime::CreateObject("child", &o.transform());
