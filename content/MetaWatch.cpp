@@ -79,7 +79,8 @@ void MetaWatch::Tutorials() {
             shown[l] = true;
             Say(std::string("tutorial name=") + kLessonNames[l] + " level=" + std::to_string(number) + " state=shown");
         }
-    if (!mergeDone && TutorEnd()) {
+    // The lesson only shows while it is not done, so the store is read only once it showed.
+    if (!mergeDone && shown[Merge] && TutorEnd()) {
         mergeDone = true;
         if (shown[Merge]) Say("tutorial name=merge level=" + std::to_string(number) + " state=done");
     }

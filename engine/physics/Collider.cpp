@@ -11,6 +11,8 @@ Collider::~Collider() { PhysicsWorld::Get().Unregister(*this); }
 
 void Collider::Awake() { PhysicsWorld::Get().Register(*this); }
 
+void Collider::OnEnable() { PhysicsWorld::Get().Enlist(*this); }
+
 void Collider::OnDestroy() { PhysicsWorld::Get().Unregister(*this); }
 
 Rigidbody* Collider::attachedRigidbody() const {

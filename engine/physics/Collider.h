@@ -46,6 +46,7 @@ public:
     uint32_t serial() const { return serialNo; }  // creation order since the last reset
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
 protected:

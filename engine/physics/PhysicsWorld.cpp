@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <type_traits>
@@ -321,8 +322,9 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
-    if (rb.state) rb.state->registered = false;
+    if (rb.state) rb.state->registered = rb.state->listed = false;
     std::erase(bodies, &rb);
+    std::erase(liveBodies, &rb);
     if (rb.state) LeaveJointsOf(*rb.state->body, true);  // a joint must not outlive a body it holds
     if (rb.state) RemoveBody(*rb.state);
 }
@@ -331,8 +333,24 @@ void PhysicsWorld::Register(Collider& c) {
     if (std::find(colliders.begin(), colliders.end(), &c) == colliders.end()) colliders.push_back(&c);
 }
 
+void PhysicsWorld::Enlist(Rigidbody& rb) {
+    BodyState& s = StateOf(rb);
+    if (s.listed) return;
+    s.listed = true;
+    liveBodies.push_back(&rb);
+}
+
+void PhysicsWorld::Enlist(Collider& c) {
+    ColliderState& s = StateOf(c);
+    if (s.listed) return;
+    s.listed = true;
+    liveColliders.push_back(&c);
+}
+
 void PhysicsWorld::Unregister(Collider& c) {
+    if (c.state) c.state->listed = false;
     std::erase(colliders, &c);
+    std::erase(liveColliders, &c);
     if (c.state) RemoveSingle(*c.state);
 }
 
@@ -724,14 +742,44 @@ void PhysicsWorld::PlaceBodyFromTransform(BodyState& s, bool resetMotion) {
 // below it can be skipped: nothing came, went or moved under it, and their own fields still match.
 bool PhysicsWorld::SolidsUnchanged(BodyState& s, const Rigidbody& rb) {
     const Transform& t = rb.transform();
-    if (!s.built || s.collectedStructure != structureEpoch || s.collectedStamp != t.structureStamp() ||
-        (!s.collectedFlat && s.collectedPoses != t.posesStamp()))
-        return false;
-    if (rb.transform().lossyScale() != s.collectedScale) return false;
+    if (!s.built || s.collectedStructure != structureEpoch || s.collectedStamp != t.structureStamp()) return false;
+    if (t.lossyScale() != s.collectedScale) return false;
     for (size_t i = 0; i < s.colliders.size(); ++i) {
         Collider* c = s.colliders[i].get();
         if (!c || c->IsDestroying() || c->isTrigger || !c->enabled()) return false;
-        if (!(Shape(*c) == s.key[i].shape) || LayerOf(*c) != s.key[i].layer) return false;
+        // The kept shape is the sane one: a bad number never matches and takes the logging path.
+        if (!(c->Shape() == s.key[i].shape) || LayerOf(*c) != s.key[i].layer) return false;
+    }
+    if (s.collectedFlat || s.collectedPoses == t.posesStamp()) return true;
+    // Something below moved (an arrow stuck in a bone spins its bomb): the walk is needed only if
+    // one of the colliders now sits elsewhere on the body.
+    if (s.collectedSkipped || !CollidersInPlace(s, rb)) return false;
+    s.collectedPoses = t.posesStamp();
+    Transform::AdvanceChangeClock();
+    return true;
+}
+
+// Each collected collider's frame, worked out along its own chain as CollectSolids does, against
+// the frame it was collected with.
+bool PhysicsWorld::CollidersInPlace(const BodyState& s, const Rigidbody& rb) const {
+    const Transform& top = rb.transform();
+    for (size_t i = 0; i < s.colliders.size(); ++i) {
+        const Transform& t = s.colliders[i]->transform();
+        if (&t == &top) continue;  // the body's own frame: its scale was checked
+        const Transform* chain[16];
+        size_t depth = 0;
+        const Transform* p = &t;
+        for (; p && p != &top && depth < std::size(chain); p = p->parent()) chain[depth++] = p;
+        if (p != &top) return false;
+        Matrix4 local = glm::scale(Matrix4(1), s.collectedScale);
+        Quaternion rot(1, 0, 0, 0);
+        while (depth > 0) {
+            const Transform& link = *chain[--depth];
+            local = local * LocalMatrix(link);
+            rot = rot * link.localRotation();
+        }
+        const ChildKey& k = s.key[i];
+        if (local != k.local || rot != k.rotation || t.lossyScale() != k.scale) return false;
     }
     return true;
 }
@@ -743,7 +791,9 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         return s;
     }
     Register(rb);  // a body used before its Awake
-    if (!FinitePose(rb.transform())) {
+    Enlist(rb);
+    // A pose already found finite stays so until the transform changes.
+    if (s.finiteVersion != rb.transform().poseVersion() && !FinitePose(rb.transform())) {
         if (!s.warned)
             Log::Error("Physics: rigid body on '" + rb.gameObject().name +
                        "' has a non-finite pose; left out");
@@ -752,6 +802,7 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         s.posed = false;
         return s;
     }
+    s.finiteVersion = rb.transform().poseVersion();
     if (!(rb.mass > 0) && !s.warned) {
         Log::Warning("Physics: rigid body on '" + rb.gameObject().name + "' has mass " +
                      std::to_string(rb.mass) + "; using " + std::to_string(kMinMass));
@@ -772,6 +823,7 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         Transform::AdvanceChangeClock();
         CollectSolids(rb.transform(), glm::scale(Matrix4(1), s.collectedScale), Quaternion(1, 0, 0, 0), true,
                       key, cols);
+        s.collectedSkipped = collectSkippedPose;
         s.collectedFlat = !collectSkippedPose && std::all_of(cols.begin(), cols.end(), [&rb](const Collider* c) {
             return &c->gameObject() == &rb.gameObject();
         });
@@ -794,7 +846,12 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     s.tag = tag;
     if (!kinematic) {
         s.body->setGravity(rb.useGravity ? Bt(Physics::gravity) : btVector3(0, 0, 0));
-        s.body->setDamping(Damping(rb.drag, stepDt), Damping(rb.angularDrag, stepDt));
+        if (rb.drag != s.dampedDrag || rb.angularDrag != s.dampedAngularDrag || stepDt != s.dampedDt) {
+            s.dampedDrag = rb.drag;
+            s.dampedAngularDrag = rb.angularDrag;
+            s.dampedDt = stepDt;
+            s.body->setDamping(Damping(rb.drag, stepDt), Damping(rb.angularDrag, stepDt));
+        }
     }
 
     const Transform& t = rb.transform();
@@ -811,7 +868,8 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
                 s.body->activate(true);
             }
         }
-    } else if (!s.posed || t.position() != s.readPos || t.rotation() != s.readRot) {
+    } else if (!s.posed ||
+               (s.placedVersion != t.poseVersion() && (t.position() != s.readPos || t.rotation() != s.readRot))) {
         // Moved by hand since the last write-back: a teleport that keeps the velocity.
         PlaceBodyFromTransform(s, true);
         s.body->activate(true);
@@ -895,15 +953,35 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
 
 void PhysicsWorld::Sync() {
     // A collider turning solid or trigger changes the body it rides on.
-    for (Collider* c : colliders) {
+    for (Collider* c : liveColliders) {
         ColliderState& s = StateOf(*c);
         if (c->isTrigger != s.wasTrigger) {
             s.wasTrigger = c->isTrigger;
             ++structureEpoch;
         }
     }
-    for (size_t i = 0; i < bodies.size(); ++i) Refresh(*bodies[i]);
-    for (size_t i = 0; i < colliders.size(); ++i) RefreshSingle(*colliders[i]);
+    // Indexed walks: a refresh may enlist one more. The dead and gone drop out in place.
+    size_t kept = 0;
+    for (size_t i = 0; i < liveBodies.size(); ++i) {
+        Rigidbody* rb = liveBodies[i];
+        BodyState& s = Refresh(*rb);
+        if (s.inWorld || LiveBody(*rb))
+            liveBodies[kept++] = rb;
+        else
+            s.listed = false;
+    }
+    liveBodies.resize(kept);
+    kept = 0;
+    for (size_t i = 0; i < liveColliders.size(); ++i) {
+        Collider* c = liveColliders[i];
+        RefreshSingle(*c);
+        ColliderState& s = StateOf(*c);
+        if (s.inWorld || LiveCollider(*c))
+            liveColliders[kept++] = c;
+        else
+            s.listed = false;
+    }
+    liveColliders.resize(kept);
     for (size_t i = 0; i < joints.size(); ++i) SyncJoint(*joints[i]);
 }
 
@@ -915,7 +993,7 @@ void PhysicsWorld::SyncForQuery() {
 void PhysicsWorld::WriteBack() {
     std::vector<MovingBody>& moving = scratchMoving;
     moving.clear();
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : liveBodies) {
         BodyState& s = StateOf(*rb);
         // A body Bullet left where it was placed or last written (asleep, or held) needs nothing.
         if (!s.inWorld || s.kinematic || (s.posed && s.body->getWorldTransform() == s.written)) continue;
@@ -945,12 +1023,13 @@ void PhysicsWorld::WriteBack() {
         s->readPos = t.position();
         s->readRot = t.rotation();
         s->posed = true;
+        s->placedVersion = t.poseVersion();
         s->written = s->body->getWorldTransform();
     }
 }
 
 void PhysicsWorld::SweepTriggers(std::vector<TouchEntry>& touches) {
-    for (Collider* c : colliders) {
+    for (Collider* c : liveColliders) {
         ColliderState& s = StateOf(*c);
         if (!s.inWorld || !s.tag.trigger || !s.tag.dynamic) continue;
         const btTransform post = SinglePose(*c, s.shapeKey);
@@ -1008,11 +1087,11 @@ void PhysicsWorld::CollectContacts() {
 void PhysicsWorld::FixedStep(float dt) {
     stepDt = dt;
     Sync();
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : liveBodies) {
         BodyState& s = StateOf(*rb);
         s.preVelocity = s.inWorld ? Gl(s.body->getLinearVelocity()) : Vector3(0);
     }
-    for (Collider* c : colliders) {
+    for (Collider* c : liveColliders) {
         ColliderState& s = StateOf(*c);
         s.prePose = s.pose;
     }

@@ -66,9 +66,14 @@ struct BodyState {
     uint64_t collectedStamp = 0;  // the body's transform's structure stamp
     uint64_t collectedPoses = 0;  // and its poses stamp, which matters only when not flat
     bool collectedFlat = false;   // every collider sits on the body's own object
+    bool collectedSkipped = false;  // a subtree was left out for its non-finite pose
     Vector3 collectedScale{1};    // the body's lossy scale, part of every child's frame
     bool registered = false;      // in the world's list of bodies
-    uint32_t placedVersion = 0;  // the transform's pose version when the body was last placed from it
+    bool listed = false;          // in its list of bodies that may be live
+    uint32_t placedVersion = 0;  // the transform's pose version when the body was last placed or written
+    uint32_t finiteVersion = 0;  // the pose version last found finite
+    // The drags and step the body's damping was worked out for (a pow each, so kept).
+    float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
     btTransform written = btTransform::getIdentity();  // Bullet's pose when last placed or written back
 };
 
@@ -83,6 +88,7 @@ struct ColliderState {
     int warnedLayer = 0;  // last bad layer value logged
     bool warnedPose = false;
     bool wasTrigger = false;
+    bool listed = false;  // in the world's list of colliders that may be live
     uint32_t poseVersion = 0;  // the transform's pose version `pose` was taken at
     bool built = false;
     bool inWorld = false;
@@ -136,6 +142,10 @@ public:
     void Unregister(Rigidbody& rb);
     void Register(Collider& c);
     void Unregister(Collider& c);
+    // A body or collider that may have come to life: the step looks at it until it is found dead
+    // and out of the world again.
+    void Enlist(Rigidbody& rb);
+    void Enlist(Collider& c);
     void Register(CharacterJoint& j);
     void Unregister(CharacterJoint& j);
 
@@ -181,6 +191,7 @@ private:
     void CollectSolids(Transform& t, const Matrix4& local, const Quaternion& rot, bool root,
                        std::vector<ChildKey>& key, std::vector<Collider*>& cols);
     bool SolidsUnchanged(BodyState& s, const Rigidbody& rb);
+    bool CollidersInPlace(const BodyState& s, const Rigidbody& rb) const;
     void CollectContacts();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -192,6 +203,9 @@ private:
 
     std::vector<Rigidbody*> bodies;  // registration order
     std::vector<Collider*> colliders;
+    // The part of each list a step visits: every one in the world is here, the long dead are not.
+    std::vector<Rigidbody*> liveBodies;
+    std::vector<Collider*> liveColliders;
     std::vector<CharacterJoint*> joints;
     uint32_t bodySerials = 0;
     uint32_t colliderSerials = 0;

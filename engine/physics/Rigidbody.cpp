@@ -23,6 +23,8 @@ void Rigidbody::Awake() {
     PhysicsWorld::Get().BodiesChanged();
 }
 
+void Rigidbody::OnEnable() { PhysicsWorld::Get().Enlist(*this); }
+
 void Rigidbody::OnDestroy() {
     transform().SetStampBoundary(false);
     awake = false;

@@ -31,6 +31,7 @@ public:
     bool isKinematic = false;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
     Vector3 velocity() const;

@@ -84,6 +84,7 @@ void Trajectory::HideDotsUnderUI() {
                                       engine::Vector2(cam->WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
         dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(s), r});
     }
+    if (dotsOnScreen.empty()) return;
     // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
     for (const engine::UITree::ShownRect& e : engine::UITree::ShownRects())
         for (DotOnScreen& d : dotsOnScreen) {
