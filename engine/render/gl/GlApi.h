@@ -25,7 +25,6 @@
     X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                         \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                         \
     X(PFNGLFINISHPROC, glFinish)                                   \
-    X(PFNGLFLUSHPROC, glFlush)                                     \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                           \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
     X(PFNGLBINDBUFFERPROC, glBindBuffer)                           \

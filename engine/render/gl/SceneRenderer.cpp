@@ -1169,9 +1169,6 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         return a->depth < b->depth;
     });
     DrawItems(visible, 0, false, false, stats, lit);
-    // A software GL starts filling pixels only when handed a batch: the world's solid shapes
-    // fill while the rest of the frame is still being set up.
-    glFlush();
 
     // Outlines of what must read at a glance, then the sky where nothing was drawn.
     outlined.clear();
