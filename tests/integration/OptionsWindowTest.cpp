@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -20,6 +22,17 @@ namespace {
 
 using engine::Vector2;
 
+// A person's tap on the named canvas element, then time for the window's animations.
+void TapNamed(RealGame& game, const std::string& name) {
+    engine::GameObject* target = engine::Runtime::Find(name);
+    ASSERT_NE(target, nullptr) << name;
+    const Vector2 at = target->GetComponent<engine::RectTransform>()->screenPosition();
+    engine::Input::PointerDown(at);
+    game.Step();
+    engine::Input::PointerUp(at);
+    game.Step(40);
+}
+
 // The shipped canvas of the first level, waiting for the tap to start.
 class OptionsWindowTest : public ::testing::Test {
 protected:
@@ -38,15 +51,7 @@ protected:
         engine::Input::KeyEvent(engine::KeyCode::Escape, false);
         game.Step(40);  // the window's animations take 0.5 s
     }
-    void Tap(const std::string& name) {
-        engine::GameObject* target = engine::Runtime::Find(name);
-        ASSERT_NE(target, nullptr) << name;
-        const Vector2 at = target->GetComponent<engine::RectTransform>()->screenPosition();
-        engine::Input::PointerDown(at);
-        game.Step();
-        engine::Input::PointerUp(at);
-        game.Step(40);
-    }
+    void Tap(const std::string& name) { TapNamed(game, name); }
     bool Shown() const { return window->isShowed && engine::Runtime::Find("OptionsPanel") != nullptr; }
 
     RealGame game{5};
@@ -97,15 +102,7 @@ TEST(OptionsLanguage, TheButtonStepsTheLanguageAndTheLevelIsMadeAgainInIt) {
     ASSERT_NE(game.StartAt(4), nullptr);
     game.Step(90);
     ASSERT_EQ(LocalizationManager::currentLang, 0);
-    const auto tap = [&](const std::string& name) {
-        engine::GameObject* target = engine::Runtime::Find(name);
-        ASSERT_NE(target, nullptr) << name;
-        const Vector2 at = target->GetComponent<engine::RectTransform>()->screenPosition();
-        engine::Input::PointerDown(at);
-        game.Step();
-        engine::Input::PointerUp(at);
-        game.Step(40);
-    };
+    const auto tap = [&](const std::string& name) { TapNamed(game, name); };
     const LevelManager* before = GameManager::CurrentLevel.get();
     tap("OptionsButton");
     tap("LanguageButton");
