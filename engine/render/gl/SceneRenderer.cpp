@@ -1026,6 +1026,8 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
         glDrawElementsInstanced(GL_TRIANGLES, meshes[mesh].count, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - first));
         if (!depthOnly) stats.drawn += static_cast<int>(end - first);
+        ++stats.drawCalls[buffer];
+        stats.triangles[buffer] += meshes[mesh].count / 3 * static_cast<int>(end - first);
         first = end;
     }
     glBindVertexArray(0);
@@ -1312,6 +1314,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         }
     }
     DrawDynamic(viewProj, cam, GL_TRIANGLES, static_cast<int>(dyn.size() / 7));
+    stats.dynamicTriangles += static_cast<int>(dyn.size() / 21);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
