@@ -14,7 +14,7 @@ struct MeshCase {
     const char* name;
     bool closed;
     Vector3 extent;  // half size along each axis
-    bool coarse = false;
+    MeshDetail detail = MeshDetail::Full;
 };
 
 class PrimitiveMeshTest : public ::testing::TestWithParam<MeshCase> {};
@@ -22,7 +22,7 @@ class PrimitiveMeshTest : public ::testing::TestWithParam<MeshCase> {};
 // With back-face culling on, one wrongly wound triangle is a hole in the model.
 TEST_P(PrimitiveMeshTest, FacesPointOutwardAndClosedShapesHaveNoHoles) {
     const MeshCase& c = GetParam();
-    const PrimitiveMesh m = BuildPrimitive(c.type, c.coarse);
+    const PrimitiveMesh m = BuildPrimitive(c.type, c.detail);
     ASSERT_EQ(m.indices.size() % 3, 0u);
     ASSERT_GT(m.indices.size(), 0u);
     Vector3 lo(1e9f), hi(-1e9f);
@@ -66,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshCase{PrimitiveType::Cone, "cone", true, {0.5f, 0.5f, 0.5f}},
                       MeshCase{PrimitiveType::Plane, "plane", false, {5, 0, 5}},
                       MeshCase{PrimitiveType::RoundedCube, "rounded_cube", true, {0.5f, 0.5f, 0.5f}},
-                      MeshCase{PrimitiveType::RoundedCube, "coarse_rounded_cube", true, {0.5f, 0.5f, 0.5f}, true},
-                      MeshCase{PrimitiveType::Sphere, "coarse_sphere", true, {0.5f, 0.5f, 0.5f}, true},
-                      MeshCase{PrimitiveType::Capsule, "coarse_capsule", true, {0.5f, 1.0f, 0.5f}, true},
-                      MeshCase{PrimitiveType::Cylinder, "coarse_cylinder", true, {0.5f, 1.0f, 0.5f}, true},
-                      MeshCase{PrimitiveType::Cone, "coarse_cone", true, {0.5f, 0.5f, 0.5f}, true}),
+                      MeshCase{PrimitiveType::RoundedCube, "coarse_rounded_cube", true, {0.5f, 0.5f, 0.5f}, MeshDetail::Coarse},
+                      MeshCase{PrimitiveType::RoundedCube, "tiny_rounded_cube", true, {0.5f, 0.5f, 0.5f}, MeshDetail::Tiny},
+                      MeshCase{PrimitiveType::Sphere, "tiny_sphere", true, {0.5f, 0.5f, 0.5f}, MeshDetail::Tiny},
+                      MeshCase{PrimitiveType::Sphere, "coarse_sphere", true, {0.5f, 0.5f, 0.5f}, MeshDetail::Coarse},
+                      MeshCase{PrimitiveType::Capsule, "coarse_capsule", true, {0.5f, 1.0f, 0.5f}, MeshDetail::Coarse},
+                      MeshCase{PrimitiveType::Cylinder, "coarse_cylinder", true, {0.5f, 1.0f, 0.5f}, MeshDetail::Coarse},
+                      MeshCase{PrimitiveType::Cone, "coarse_cone", true, {0.5f, 0.5f, 0.5f}, MeshDetail::Coarse}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct RoundCase {
@@ -82,12 +84,15 @@ struct RoundCase {
 
 class RoundedFormTest : public ::testing::TestWithParam<RoundCase> {};
 
-// Both levels of detail lie on the one rounded surface and every facet faces the way the
+// Every level of detail lies on the one rounded surface and every facet faces the way the
 // surface does there, so the flat shading of a bevel or a head never shows a stray facet.
 TEST_P(RoundedFormTest, FacetsFollowTheRoundedSurface) {
     const RoundCase& c = GetParam();
-    for (bool coarse : {false, true}) {
-        const PrimitiveMesh m = BuildPrimitive(c.type, coarse);
+    // How far a facet may turn from the surface under its middle, by level of detail: about
+    // half the widest span a facet covers there.
+    const float turn[kMeshDetails] = {25, 35, 50};
+    for (int detail = 0; detail < kMeshDetails; ++detail) {
+        const PrimitiveMesh m = BuildPrimitive(c.type, static_cast<MeshDetail>(detail));
         auto normalAt = [&](const Vector3& p) {
             const Vector3 d = p - glm::clamp(p, -c.core, c.core);
             return glm::length(d) > 1e-6f ? glm::normalize(d) : Vector3(0);
@@ -99,9 +104,8 @@ TEST_P(RoundedFormTest, FacetsFollowTheRoundedSurface) {
                           d = m.positions[m.indices[i + 2]];
             const Vector3 facet = -glm::normalize(glm::cross(b - a, d - a));
             const Vector3 surface = normalAt((a + b + d) / 3.0f);
-            // A facet spans at most a third of a quarter turn (coarse: a half) of the surface.
-            EXPECT_GT(glm::dot(facet, surface), std::cos(glm::radians(coarse ? 35.0f : 25.0f)))
-                << c.name << (coarse ? " coarse" : "") << " triangle " << i / 3;
+            EXPECT_GT(glm::dot(facet, surface), std::cos(glm::radians(turn[detail])))
+                << c.name << " detail " << detail << " triangle " << i / 3;
         }
     }
 }

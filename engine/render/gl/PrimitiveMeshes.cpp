@@ -249,11 +249,12 @@ PrimitiveMesh Ring(float ring, float tube, float a0, float a1, int segments, int
 
 }  // namespace
 
-PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse) {
-    // Coarse forms keep every extreme point of the full ones (lathes' slices a multiple of
-    // four), so bounds and silhouettes from afar stay the same.
-    // Round forms: facets per quarter turn (a sphere's outline has four times as many).
-    const int round = coarse ? 3 : 4;
+PrimitiveMesh BuildPrimitive(PrimitiveType type, MeshDetail detail) {
+    // Coarser forms keep every extreme point of the full ones (lathes' slices a multiple of
+    // four), so bounds and silhouettes from afar stay the same. Tiny differs from coarse only
+    // in the round forms, which lose a facet per quarter turn at each level.
+    const bool coarse = detail != MeshDetail::Full;
+    const int round = 4 - static_cast<int>(detail);
     switch (type) {
         case PrimitiveType::Cube:
             return Cube();
@@ -268,7 +269,7 @@ PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse) {
         case PrimitiveType::Plane:
             return Plane();
         case PrimitiveType::RoundedCube:
-            return RoundedBox(Vector3(0.5f - 0.16f), 0.16f, coarse ? 2 : 3);
+            return RoundedBox(Vector3(0.5f - 0.16f), 0.16f, round - 1);
         case PrimitiveType::Dome:
             return Dome(coarse ? 2 : 4, coarse ? 8 : 12);
         case PrimitiveType::Arc: {
