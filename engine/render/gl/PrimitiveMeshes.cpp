@@ -307,6 +307,10 @@ float PrimitiveBoundingRadius(PrimitiveType type) {
     return 1;
 }
 
+float PrimitiveDetailRadius(PrimitiveType type) {
+    return type == PrimitiveType::RoundedCube ? 0.5f * PrimitiveBoundingRadius(type) : PrimitiveBoundingRadius(type);
+}
+
 float PrimitiveBaseY(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Capsule:

@@ -22,6 +22,9 @@ constexpr int kMeshDetails = 3;
 
 PrimitiveMesh BuildPrimitive(PrimitiveType type, MeshDetail detail = MeshDetail::Full);
 float PrimitiveBoundingRadius(PrimitiveType type);  // about the origin, unit scale
+// The radius (unit scale) whose size on screen picks the level of detail. A rounded cube's
+// bevels are a fifth of its size: it looks as smooth as a sphere of half its radius.
+float PrimitiveDetailRadius(PrimitiveType type);
 float PrimitiveBaseY(PrimitiveType type);           // the lowest point, where deflation anchors
 
 }  // namespace engine

@@ -355,7 +355,8 @@ struct DrawItem {
     Color color;
     Vector3 center;
     float radius;
-    int mesh;      // the primitive
+    float detailRadius;  // whose size on screen picks the level of detail
+    int mesh;            // the primitive
     // The mesh buffer each pass of this camera draws it with (main, shadow, outline): its
     // primitive at a level of detail.
     int drawMesh[3];
@@ -740,6 +741,7 @@ void SceneRenderer::Impl::Gather() {
                 const float sx = glm::length(Vector3(it.model[0])), sy = glm::length(Vector3(it.model[1])),
                             sz = glm::length(Vector3(it.model[2]));
                 it.radius = PrimitiveBoundingRadius(r->mesh) * std::max({sx, sy, sz});
+                it.detailRadius = PrimitiveDetailRadius(r->mesh) * std::max({sx, sy, sz});
                 it.layer = o->layer;
                 it.castShadows = r->castShadows;
                 it.receiveShadows = r->receiveShadows;
@@ -902,7 +904,7 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj,
         if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
         if (!SphereVisible(planes, it.center, it.radius)) continue;
         // A map texel is a few centimetres: the coarse meshes cast the same shadows.
-        const bool tiny = it.radius < kTinyBelowPixels * texel;
+        const bool tiny = it.detailRadius < kTinyBelowPixels * texel;
         it.drawMesh[1] = it.mesh + (tiny ? 2 : 1) * kPrimitiveCount;
         casters.push_back({it.key, it.drawMesh[1], it.model, &it});
     }
@@ -1160,7 +1162,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         }
         it.depth = glm::dot(it.center - camPos, camForward) - it.radius;
         const float along = std::max(it.depth + it.radius, cam.nearClipPlane);
-        const float pixels = it.radius * pixelsPerMetre / along;
+        const float pixels = it.detailRadius * pixelsPerMetre / along;
         const int detail = pixels < kTinyBelowPixels ? 2 : pixels < kCoarseBelowPixels ? 1 : 0;
         it.drawMesh[0] = it.mesh + detail * kPrimitiveCount;
         // The rim is a few centimetres wide: the coarse meshes trace the same silhouette.
