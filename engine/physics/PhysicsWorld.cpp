@@ -34,7 +34,7 @@ Matrix4 LocalMatrix(const Transform& t) {
 }
 
 bool LiveBody(const Rigidbody& rb) {
-    return !rb.IsDestroying() && rb.gameObject().activeInHierarchy();
+    return !rb.IsDestroying() && rb.enabled() && rb.gameObject().activeInHierarchy();
 }
 
 bool LiveCollider(const Collider& c) {
@@ -315,6 +315,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 PhysicsWorld::PhysicsWorld() {
     std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
+    leaving.reserve(256);  // a volley's landing switches that many off in one frame
     CreateBullet();
 }
 
@@ -361,6 +362,7 @@ void PhysicsWorld::Clear() {
     if (bodies.empty() && colliders.empty()) bodySerials = colliderSerials = 0;
     touching.clear();
     pending.clear();
+    leaving.clear();
     std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
     ++matrixEpoch;
     Physics::gravity = Vector3(0, -9.81f, 0);
@@ -377,6 +379,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (rb.state) rb.state->registered = rb.state->listed = false;
     std::erase(bodies, &rb);
     std::erase(liveBodies, &rb);
+    std::erase(leaving, &rb);
     if (rb.state) LeaveJointsOf(*rb.state->body, true);  // a joint must not outlive a body it holds
     if (rb.state) RemoveBody(*rb.state);
 }
@@ -496,6 +499,12 @@ void PhysicsWorld::SyncJoint(CharacterJoint& j) {
         a.body->activate(true);
         b.body->activate(true);
     }
+}
+
+void PhysicsWorld::Frame() {
+    for (Rigidbody* rb : leaving)
+        if (rb->state && !LiveBody(*rb)) RemoveBody(*rb->state);
+    leaving.clear();
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {

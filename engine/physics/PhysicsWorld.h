@@ -134,6 +134,7 @@ public:
 
     void FixedStep(float dt) override;
     void AfterFixedStep() override;
+    void Frame() override;
     void OnObjectDestroyed(GameObject& object) override;
     void Clear() override;
 
@@ -150,6 +151,8 @@ public:
     // and out of the world again.
     void Enlist(Rigidbody& rb);
     void Enlist(Collider& c);
+    // A body switched off leaves the world at the frame's end, as a destroyed one would.
+    void Leave(Rigidbody& rb) { leaving.push_back(&rb); }
     void Register(CharacterJoint& j);
     void Unregister(CharacterJoint& j);
 
@@ -216,6 +219,7 @@ private:
     std::vector<Rigidbody*> liveBodies;
     std::vector<Collider*> liveColliders;
     std::vector<CharacterJoint*> joints;
+    std::vector<Rigidbody*> leaving;  // switched off this frame
     uint32_t bodySerials = 0;
     uint32_t colliderSerials = 0;
     uint32_t collideMask[32];
