@@ -149,6 +149,7 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     AddArcher(Enemy(), 2, 0);
     FindCrews();
     Arrow& used = *Pool().pool[0][0].front();
+    const engine::Rigidbody* body = used.rb.get();
     engine::GameObject& blood = engine::Runtime::CreateObject("Blood", &used.transform());
     blood.SetActive(false);
     used.blood = &blood;
@@ -177,7 +178,8 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     EXPECT_EQ(used.transform().localPosition(), engine::Vector3(0, 2, 0));
     EXPECT_EQ(used.transform().localScale(), engine::Vector3(1));
     EXPECT_FALSE(blood.activeSelf());
-    EXPECT_NE(used.GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_EQ(used.GetComponent<engine::Rigidbody>(), body);  // the same one, switched on again
+    EXPECT_TRUE(body->enabled());
     EXPECT_TRUE(used.GetComponent<engine::Collider>()->enabled());
     EXPECT_TRUE(used.enabled());
     EXPECT_TRUE(used.actived);
@@ -254,7 +256,12 @@ TEST_F(ArrowTest, DisablingStopsThePhysicsAndRetiresTheArrow) {
     ASSERT_EQ(ArrowsRemovePool::Instance->arrows.size(), 1u);
     EXPECT_EQ(ArrowsRemovePool::Instance->arrows.back().get(), &a);
     engine::Runtime::Step();
-    EXPECT_EQ(a.GetComponent<engine::Rigidbody>(), nullptr);
+    // The body is kept for the next flight, switched off: out of the world, it no longer falls.
+    ASSERT_EQ(a.GetComponent<engine::Rigidbody>(), a.rb.get());
+    EXPECT_FALSE(a.rb->enabled());
+    const engine::Vector3 landed = a.transform().position();
+    engine::Runtime::StepSeconds(0.5f);
+    EXPECT_EQ(a.transform().position(), landed);
 }
 
 TEST_F(ArrowTest, AHitSticksToWhatItHitAndDamagesTheArcher) {
