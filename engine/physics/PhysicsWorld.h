@@ -60,6 +60,7 @@ struct BodyState {
     Vector3 readPos{0};
     Quaternion readRot{1, 0, 0, 0};
     Vector3 preVelocity{0};  // before the step, for contact reports
+    bool activeInStep = true;  // awake when the step began, so its contacts were looked at
     bool warned = false;     // a bad mass or pose has been logged
     // What the colliders were collected under; while all of it holds, only their own fields can change.
     uint64_t collectedStructure = 0;
@@ -75,6 +76,8 @@ struct BodyState {
     // The drags and step the body's damping was worked out for (a pow each, so kept).
     float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
     btTransform written = btTransform::getIdentity();  // Bullet's pose when last placed or written back
+    float stillTime = -1;  // seconds within reach of stillPose; negative when asleep or unset
+    btTransform stillPose = btTransform::getIdentity();
 };
 
 struct ColliderState {
@@ -96,6 +99,7 @@ struct ColliderState {
     btTransform pose = btTransform::getIdentity();
     btTransform prePose = btTransform::getIdentity();  // pose before the step, for sweeps
     float sweepThreshold = 0;                          // a step longer than this is swept, not sampled
+    bool activeInStep = true;                          // as for a body
 };
 
 struct JointState {
@@ -177,6 +181,7 @@ private:
     ColliderState& StateOf(Collider& c);
     BodyState& StateOf(Rigidbody& rb);
     void BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key, const std::vector<Collider*>& cols);
+    bool ResizeBody(BodyState& s, const std::vector<ChildKey>& key);
     void ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped);
     void AddBody(BodyState& s);
     void RemoveBody(BodyState& s);
@@ -188,6 +193,7 @@ private:
     void DropJoint(JointState& s);
     void LeaveJointsOf(const btRigidBody& body, bool drop);
     void WakeNeighbours(btCollisionObject& o);
+    void Reshaped(btCollisionObject& o);
     void PlaceBodyFromTransform(BodyState& s, bool resetMotion);
     void WriteBack();
     void SweepTriggers(std::vector<TouchEntry>& touches);
@@ -195,7 +201,10 @@ private:
                        std::vector<ChildKey>& key, std::vector<Collider*>& cols);
     bool SolidsUnchanged(BodyState& s, const Rigidbody& rb);
     bool CollidersInPlace(const BodyState& s, const Rigidbody& rb) const;
+    bool SameFlatSolids(const BodyState& s, const Transform& t) const;
     void CollectContacts();
+    static bool ActiveThroughStep(const btCollisionObject* o);
+    void SettleStillBodies(float dt);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -246,6 +255,7 @@ private:
     std::vector<TouchEntry> scratchTouches;
     std::vector<PairKey> scratchTouching;
     std::vector<std::pair<Collider*, Vector3>> scratchHits;
+    std::vector<int> scratchIslands;  // islands with a body not at rest
 };
 
 }  // namespace engine
