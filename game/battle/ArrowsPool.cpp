@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
@@ -169,12 +170,17 @@ void ArrowsPool::StockFor(const std::vector<Arrowman*>& archers, size_t firstWai
         total += need;
     }
     // A thrown projectile has a holder, and so has a landed one.
+    const int holdersBefore = madeHolders;
     for (; madeHolders < total; ++madeHolders) {
         engine::GameObject& h = engine::Runtime::CreateObject("HitHolder", &transform());
         h.transform().ReserveChildren(1);
         h.SetActive(false);
         holders.emplace_back(&h);
     }
+    // A hit hangs its holder under what it hit, and any solid part may end up holding all of them.
+    if (madeHolders == holdersBefore) return;
+    for (engine::Collider* c : engine::Runtime::FindObjectsOfType<engine::Collider>(true))
+        if (!c->isTrigger) c->transform().ReserveChildren(c->transform().childCount() + madeHolders);
 }
 
 Arrow* ArrowsPool::GetArrow(int selectedID, int type) {
