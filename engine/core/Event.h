@@ -83,7 +83,22 @@ class Event {
 public:
     using ListenerType = Listener<Args...>;
 
-    void Add(ListenerType l) { listeners.push_back({std::move(l), false, false}); }
+    Event() = default;
+    // The entries point into the own store, so a copy points its own anew.
+    Event(const Event& o) : store(o.store), order(o.order), dirty(o.dirty) { Repoint(); }
+    Event(Event&& o) : store(std::move(o.store)), order(std::move(o.order)), dirty(o.dirty) { Repoint(); }
+    Event& operator=(Event o) {
+        store.swap(o.store);
+        order.swap(o.order);
+        std::swap(dirty, o.dirty);
+        Repoint();
+        return *this;
+    }
+
+    void Add(ListenerType l) {
+        store.push_back(std::move(l));
+        order.push_back({&store.back(), 0});
+    }
     // Removes the first listener equal to `l`.
     void Remove(const ListenerType& l) { Remove(l.key); }
     // The same for Bind(object, method), without making the listener.
@@ -92,13 +107,15 @@ public:
         Remove(BindKey(object, method));
     }
     void Remove(const typename ListenerType::Key& key) {
-        for (size_t i = 0; i < listeners.size(); ++i)
-            if (!listeners[i].removed && listeners[i].listener.key == key) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (!(order[i].flags & kRemoved) && order[i].listener->key == key) {
                 if (running > 0) {
-                    listeners[i].removed = true;
+                    order[i].flags |= kRemoved;
                     dirty = true;
                 } else {
-                    listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                    store.erase(store.begin() + static_cast<std::ptrdiff_t>(i));
+                    order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+                    Repoint();
                 }
                 return;
             }
@@ -107,9 +124,9 @@ public:
     // to do for a while (a pooled object), at the cost of a flag read a run. The latest one added
     // with this key is meant; it is looked for from the back.
     void SetAsleep(const typename ListenerType::Key& key, bool asleep) {
-        for (size_t i = listeners.size(); i-- > 0;)
-            if (!listeners[i].removed && listeners[i].listener.key == key) {
-                listeners[i].asleep = asleep;
+        for (size_t i = order.size(); i-- > 0;)
+            if (!(order[i].flags & kRemoved) && order[i].listener->key == key) {
+                order[i].flags = static_cast<unsigned char>(asleep ? order[i].flags | kAsleep : order[i].flags & ~kAsleep);
                 return;
             }
     }
@@ -119,42 +136,63 @@ public:
     }
     void Clear() {
         if (running > 0) {
-            for (Slot& s : listeners) s.removed = true;
+            for (Entry& e : order) e.flags |= kRemoved;
             dirty = true;
         } else {
-            listeners.clear();
+            store.clear();
+            order.clear();
         }
     }
     size_t Count() const {
         size_t n = 0;
-        for (const Slot& s : listeners) n += s.removed ? 0 : 1;
+        for (const Entry& e : order) n += (e.flags & kRemoved) ? 0 : 1;
         return n;
     }
 
     // Listeners added while it runs wait for the next run; removed ones are skipped at once.
     void Run(Args... args) {
-        const size_t n = listeners.size();
+        const size_t n = order.size();
         ++running;
-        for (size_t i = 0; i < n && i < listeners.size(); ++i) {
-            if (listeners[i].removed || listeners[i].asleep) continue;
-            const ListenerType& l = listeners[i].listener;
+        for (size_t i = 0; i < n && i < order.size(); ++i) {
+            if (order[i].flags) continue;
+            const ListenerType& l = *order[i].listener;
             if (!l.alive()) continue;
-            l.fn(args...);  // a deque keeps `l` in place while listeners are added
+            l.fn(args...);  // the deque keeps `l` in place while listeners are added
         }
         if (--running == 0 && dirty) {
-            std::erase_if(listeners, [](const Slot& s) { return s.removed; });
+            size_t kept = 0;
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (order[i].flags & kRemoved) continue;
+                if (kept != i) {
+                    store[kept] = std::move(store[i]);
+                    order[kept].flags = order[i].flags;
+                }
+                ++kept;
+            }
+            store.resize(kept);
+            order.resize(kept);
+            Repoint();
             dirty = false;
         }
     }
     void Invoke(Args... args) { Run(args...); }
 
 private:
-    struct Slot {
-        ListenerType listener;
-        bool removed;
-        bool asleep;
+    static constexpr unsigned char kRemoved = 1, kAsleep = 2;
+    // The walk's view of the listeners: a pointer and flags each, side by side, so skipping
+    // sleeping and removed ones reads no listener.
+    struct Entry {
+        ListenerType* listener;
+        unsigned char flags;
     };
-    std::deque<Slot> listeners;
+    // The entries point at the listeners again after some moved (an erase in a deque may move
+    // those before the gap as well as those after it).
+    void Repoint() {
+        auto it = store.begin();
+        for (Entry& e : order) e.listener = &*it++;
+    }
+    std::deque<ListenerType> store;  // keeps each listener in place while more are added
+    std::vector<Entry> order;        // parallel to `store`
     int running = 0;
     bool dirty = false;
 };

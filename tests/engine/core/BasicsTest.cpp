@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
@@ -75,6 +76,22 @@ TEST(Event, RunsInOrderAndRemovesByListener) {
     EXPECT_EQ(seen, (std::vector<int>{1, 10, 20}));
     e.Remove(a);  // removing twice is harmless
     EXPECT_EQ(e.Count(), 1u);
+}
+
+// Wherever the removed one stood, the others keep running, in their order.
+TEST(Event, RemovingAnyListenerKeepsTheOthersInOrder) {
+    for (int removed = 0; removed < 5; ++removed) {
+        Event<> e;
+        std::string seen;
+        std::vector<Listener<>> listeners;
+        for (int i = 0; i < 5; ++i) listeners.emplace_back([&seen, i] { seen += static_cast<char>('0' + i); });
+        for (const Listener<>& l : listeners) e.Add(l);
+        e.Remove(listeners[static_cast<size_t>(removed)]);
+        e.Run();
+        std::string expected = "01234";
+        expected.erase(static_cast<size_t>(removed), 1);
+        EXPECT_EQ(seen, expected) << "removed " << removed;
+    }
 }
 
 struct Counter final : Component {
