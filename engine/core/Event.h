@@ -83,7 +83,10 @@ class Event {
 public:
     using ListenerType = Listener<Args...>;
 
-    Event() = default;
+    // Room for a few listeners at once, as the deque takes its first block: most events have
+    // a few, and a pooled object's event then takes its first listeners in a frame without a heap
+    // allocation.
+    Event() { order.reserve(4); }
     // The entries point into the own store, so a copy points its own anew.
     Event(const Event& o) : store(o.store), order(o.order), dirty(o.dirty) { Repoint(); }
     Event(Event&& o) : store(std::move(o.store)), order(std::move(o.order)), dirty(o.dirty) { Repoint(); }

@@ -81,8 +81,9 @@ TEST(MetaPlay, ANewSkinIsPutOnThroughTheSkinsWindow) {
     const int skin = static_cast<int>(BastionSkinsManager::Instance->skinsList.size()) - 1;
     ASSERT_GT(skin, 0);
     BastionSkinsManager::Instance->AddSkin(skin, true);
-    const LevelManager* first = GameManager::CurrentLevel.get();
-    ASSERT_TRUE(game.PlayUntil(bot, [&] { return GameManager::CurrentLevel.get() != first && bot.InBattle(); }));
+    // The old level's handle tells the next one: it may sit at the old one's address.
+    const engine::Handle<LevelManager> first = GameManager::CurrentLevel;
+    ASSERT_TRUE(game.PlayUntil(bot, [&] { return !first && bot.InBattle(); }));
     EXPECT_EQ(game.Saves().GetPref(Prefs::BastionSkin).AsInt(), skin);
     ASSERT_TRUE(BastionSkinsManager::Instance);
     EXPECT_EQ(BastionSkinsManager::Instance->currentSkin, skin);

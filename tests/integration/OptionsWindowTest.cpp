@@ -103,14 +103,15 @@ TEST(OptionsLanguage, TheButtonStepsTheLanguageAndTheLevelIsMadeAgainInIt) {
     game.Step(90);
     ASSERT_EQ(LocalizationManager::currentLang, 0);
     const auto tap = [&](const std::string& name) { TapNamed(game, name); };
-    const LevelManager* before = GameManager::CurrentLevel.get();
+    // Its handle tells the level made again: that one may sit at the old one's address.
+    const engine::Handle<LevelManager> before = GameManager::CurrentLevel;
     tap("OptionsButton");
     tap("LanguageButton");
     EXPECT_EQ(LocalizationManager::currentLang, 1);
     EXPECT_EQ(game.Saves().GetPref(Prefs::CurrentLanguage).AsInt(), 1);
     LevelManager* again = game.WaitForLevel();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, before);
+    EXPECT_FALSE(before);
     engine::GameObject* start = engine::Runtime::Find("StartButton");
     ASSERT_NE(start, nullptr);
     const engine::Text* label = start->GetComponentInChildren<engine::Text>();
