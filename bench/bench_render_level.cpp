@@ -52,6 +52,8 @@ Figures headlessStep, renderedStep, renderOnly, wholeFrame, renderNoShadows, who
 // CPU time the renderer takes, which a loaded machine changes far less than the wall clock: the
 // calling thread's (what cannot be spread) and every thread's (the software GL's workers too).
 Figures mainCpu, allCpu, mainCpuNoShadows, allCpuNoShadows;
+// What the frame with the most triangles sent, with shadows on.
+engine::SceneRenderer::Stats heaviest;
 std::string levelName;
 std::string screenshotDir;
 int mostArrows = 0;
@@ -206,6 +208,11 @@ void BM_BusiestLevelRenderedFrame(benchmark::State& state) {
             front->Swap();
             const uint64_t t3 = SDL_GetPerformanceCounter();
             if (!busy || shot) continue;
+            const auto& st = front->renderer().lastStats();
+            auto total = [](const engine::SceneRenderer::Stats& x) {
+                return x.triangles[0] + x.triangles[1] + x.triangles[2] + x.dynamicTriangles;
+            };
+            if (shadows && total(st) > total(heaviest)) heaviest = st;
             step.push_back(Ms(t1 - ts));
             cpuMain.push_back(c1 - c0);
             cpuAll.push_back(a1 - a0);
@@ -272,6 +279,11 @@ int main(int argc, char** argv) {
                 mainCpu.median, mainCpu.p99, mainCpuNoShadows.median, mainCpuNoShadows.p99);
     std::printf("  renderer CPU, all threads: median %.2f ms, p99 %.2f ms; without shadows median %.2f ms, p99 %.2f ms\n",
                 allCpu.median, allCpu.p99, allCpuNoShadows.median, allCpuNoShadows.p99);
+    const auto& h = heaviest;
+    std::printf("  heaviest frame: main pass %d draws, %d triangles; shadow maps %d draws, %d triangles; "
+                "outlines %d draws, %d triangles; trails and particles %d triangles; %d renderers drawn, %d casters\n",
+                h.drawCalls[0], h.triangles[0], h.drawCalls[1], h.triangles[1], h.drawCalls[2], h.triangles[2],
+                h.dynamicTriangles, h.drawn, h.shadowCasters);
     std::printf("  game frame (step and bot) in the window run: median %.3f ms, p99 %.3f ms\n", renderedStep.median, renderedStep.p99);
     std::printf("  headless (Runtime::Step only, %d frames): median %.3f ms, p99 %.3f ms\n", headlessStep.frames,
                 headlessStep.median, headlessStep.p99);

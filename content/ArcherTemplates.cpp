@@ -308,6 +308,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     burst.color = {0.7f, 0.7f, 0.7f, 1};
     burst.count = 16;
     burst.gravityModifier = 0.2f;
+    burst.ReserveBurst();
     dust.SetActive(false);
     man.particles = &dust;
 

@@ -479,12 +479,18 @@ void BattleBot::Chests() {
         return;
     }
     if (adAsked && chests.adKeys == 0) chests.adKeys = 2;
-    std::vector<KeyChest*> closed;
-    for (const auto& c : generator->notOpened)
-        if (c) closed.push_back(c.get());
+    // Counted in place: a list of them would be the frame's only allocation.
+    const size_t closed = static_cast<size_t>(
+        std::count_if(generator->notOpened.begin(), generator->notOpened.end(), [](const auto& c) { return static_cast<bool>(c); }));
     const engine::Camera* camera = buttons->opener ? buttons->opener->camera.get() : nullptr;
-    if (closed.empty() || !camera) return;
-    KeyChest* chest = closed[std::uniform_int_distribution<size_t>(0, closed.size() - 1)(rng)];
+    if (closed == 0 || !camera) return;
+    size_t pick = std::uniform_int_distribution<size_t>(0, closed - 1)(rng);
+    KeyChest* chest = nullptr;
+    for (const auto& c : generator->notOpened)
+        if (c && pick-- == 0) {
+            chest = c.get();
+            break;
+        }
     const Vector3 at = camera->WorldToScreenPoint(chest->transform().position() + Vector3(0, 0.5f, 0));
     Tap({at.x, at.y});
 }

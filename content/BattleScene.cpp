@@ -82,6 +82,7 @@ void BuildCameraRig(const engine::AssetReader& r, const engine::Color& sky, Init
     confetti.color = {1, 0.85f, 0.2f, 1};
     confetti.looping = true;
     confetti.gravityModifier = 0.3f;
+    confetti.ReserveBurst();
     follow.particles = &party;
     initer.startables.emplace_back(&follow);
 }

@@ -139,6 +139,7 @@ Merger& BuildBoard(Player_Bastion& bastion, engine::Transform& holder, const eng
     burst.speed = 4;
     burst.lifetime = 0.8f;
     burst.gravityModifier = 0.6f;
+    burst.ReserveBurst();
     board.particles = &burst;
     return board;
 }

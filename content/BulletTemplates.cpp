@@ -57,6 +57,7 @@ engine::GameObject& Burst(const std::string& name, engine::Transform& parent, en
     p.size = size;
     p.speed = 2.5f;
     p.lifetime = 0.6f;
+    p.ReserveBurst();
     o.SetActive(false);
     return o;
 }

@@ -53,6 +53,7 @@ engine::GameObject& Burst(engine::Transform& parent, engine::Color colour, int c
     p.count = count;
     p.size = 0.3f;
     p.speed = 4;
+    p.ReserveBurst();
     o.SetActive(false);
     return o;
 }

@@ -11,6 +11,7 @@ const std::string kNoState;
 }
 
 Animator::Animator() {
+    layers.reserve(4);  // a crew's weapon layers: the first aim with each allocates nothing
     layers.push_back(Layer{1, "", 0, 0});
 }
 

@@ -34,44 +34,96 @@ Matrix4 LocalMatrix(const Transform& t) {
 }
 
 bool LiveBody(const Rigidbody& rb) {
-    return !rb.IsDestroying() && rb.gameObject().activeInHierarchy();
+    return !rb.IsDestroying() && rb.enabled() && rb.gameObject().activeInHierarchy();
 }
 
 bool LiveCollider(const Collider& c) {
     return !c.IsDestroying() && c.enabled() && c.gameObject().activeInHierarchy();
 }
 
-// A leaf shape for a collider at a world scale; `minHalf` gets its thinnest half extent.
-std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& d, const Vector3& scale, float& minHalf) {
+// The Bullet shape a collider makes at a world scale: its type and dimensions.
+struct LeafSize {
+    int type = BOX_SHAPE_PROXYTYPE;
+    int axis = 1;             // a capsule's
+    btVector3 half{0, 0, 0};  // box half extents, or radius and half height for a capsule
+    float margin = 0;         // a box's
+    float minHalf = 0;        // thinnest half extent
+};
+
+LeafSize SizeOf(const ColliderShape& d, const Vector3& scale) {
     const Vector3 s = glm::abs(scale);
+    LeafSize l;
     switch (d.kind) {
         case ColliderShape::Kind::Box: {
             const Vector3 h = glm::max(glm::abs(d.size) * s * 0.5f, Vector3(kMinExtent));
-            minHalf = std::min({h.x, h.y, h.z});
-            auto box = std::make_unique<btBoxShape>(Bt(h));
+            l.minHalf = std::min({h.x, h.y, h.z});
+            l.half = Bt(h);
             // Bullet keeps the margin inside the box; thin boxes need a thinner one.
-            box->setMargin(std::min(0.04f, minHalf * 0.25f));
-            return box;
+            l.margin = std::min(0.04f, l.minHalf * 0.25f);
+            return l;
         }
-        case ColliderShape::Kind::Sphere: {
-            const float r = std::max(std::fabs(d.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
-            minHalf = r;
-            return std::make_unique<btSphereShape>(r);
-        }
+        case ColliderShape::Kind::Sphere:
+            l.type = SPHERE_SHAPE_PROXYTYPE;
+            l.minHalf = std::max(std::fabs(d.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+            return l;
         case ColliderShape::Kind::Capsule: {
-            const int axis = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
-            const float axial = s[axis];
-            const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            l.axis = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
+            const float across = std::max(s[(l.axis + 1) % 3], s[(l.axis + 2) % 3]);
             const float r = std::max(std::fabs(d.radius) * across, kMinExtent);
-            const float cylinder = std::fabs(d.height) * axial - 2 * r;
-            minHalf = r;
-            if (cylinder <= 0) return std::make_unique<btSphereShape>(r);
-            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            return std::make_unique<btCapsuleShape>(r, cylinder);
+            const float cylinder = std::fabs(d.height) * s[l.axis] - 2 * r;
+            l.minHalf = r;
+            if (cylinder <= 0) {
+                l.type = SPHERE_SHAPE_PROXYTYPE;
+                return l;
+            }
+            l.type = CAPSULE_SHAPE_PROXYTYPE;
+            l.half = btVector3(r, r, r);
+            l.half[l.axis] = cylinder * 0.5f;
+            return l;
         }
     }
-    return nullptr;
+    return l;
+}
+
+std::unique_ptr<btConvexShape> MakeShape(const LeafSize& l) {
+    if (l.type == SPHERE_SHAPE_PROXYTYPE) return std::make_unique<btSphereShape>(l.minHalf);
+    if (l.type == CAPSULE_SHAPE_PROXYTYPE) {
+        const float height = l.half[l.axis] * 2;
+        if (l.axis == 0) return std::make_unique<btCapsuleShapeX>(l.minHalf, height);
+        if (l.axis == 2) return std::make_unique<btCapsuleShapeZ>(l.minHalf, height);
+        return std::make_unique<btCapsuleShape>(l.minHalf, height);
+    }
+    auto box = std::make_unique<btBoxShape>(l.half);
+    box->setMargin(l.margin);
+    return box;
+}
+
+// A leaf for a collider at a world scale; `minHalf` gets its thinnest half extent.
+std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& d, const Vector3& scale, float& minHalf) {
+    const LeafSize l = SizeOf(d, scale);
+    minHalf = l.minHalf;
+    return MakeShape(l);
+}
+
+// Gives a leaf new dimensions in place; false when it would need a shape of another kind.
+bool Resize(btConvexShape& leaf, const LeafSize& l) {
+    if (leaf.getShapeType() != l.type) return false;
+    if (l.type == SPHERE_SHAPE_PROXYTYPE) {
+        static_cast<btSphereShape&>(leaf).setUnscaledRadius(l.minHalf);
+        return true;
+    }
+    if (l.type == CAPSULE_SHAPE_PROXYTYPE) {
+        auto& capsule = static_cast<btCapsuleShape&>(leaf);
+        if (capsule.getUpAxis() != l.axis) return false;
+        capsule.btConvexInternalShape::setMargin(l.minHalf);
+        capsule.setImplicitShapeDimensions(l.half);
+        return true;
+    }
+    // The box's own setMargin keeps the outer size; here the outer size is what is set.
+    auto& box = static_cast<btBoxShape&>(leaf);
+    box.btConvexInternalShape::setMargin(l.margin);
+    box.setImplicitShapeDimensions(l.half - btVector3(l.margin, l.margin, l.margin));
+    return true;
 }
 
 float Volume(const ColliderShape& d, const Vector3& scale) {
@@ -263,6 +315,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 PhysicsWorld::PhysicsWorld() {
     std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
+    leaving.reserve(256);  // a volley's landing switches that many off in one frame
     CreateBullet();
 }
 
@@ -309,6 +362,7 @@ void PhysicsWorld::Clear() {
     if (bodies.empty() && colliders.empty()) bodySerials = colliderSerials = 0;
     touching.clear();
     pending.clear();
+    leaving.clear();
     std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
     ++matrixEpoch;
     Physics::gravity = Vector3(0, -9.81f, 0);
@@ -325,6 +379,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (rb.state) rb.state->registered = rb.state->listed = false;
     std::erase(bodies, &rb);
     std::erase(liveBodies, &rb);
+    std::erase(leaving, &rb);
     if (rb.state) LeaveJointsOf(*rb.state->body, true);  // a joint must not outlive a body it holds
     if (rb.state) RemoveBody(*rb.state);
 }
@@ -399,7 +454,13 @@ void PhysicsWorld::LeaveJointsOf(const btRigidBody& body, bool drop) {
 
 void PhysicsWorld::SyncJoint(CharacterJoint& j) {
     JointState& s = StateOf(j);
-    Rigidbody* own = s.a ? s.a.get() : j.GetComponent<Rigidbody>();
+    // An animated skeleton's joints wait here every step: the lookup is kept until the object changes.
+    if (!s.a && s.ownStamp != j.transform().structureStamp()) {
+        s.own = j.GetComponent<Rigidbody>();
+        s.ownStamp = j.transform().structureStamp();
+        Transform::AdvanceChangeClock();
+    }
+    Rigidbody* own = s.a ? s.a.get() : s.own.get();
     Rigidbody* other = j.connectedBody.get();
     const bool live = !j.IsDestroying() && j.enabled() && j.gameObject().activeInHierarchy() && own && other &&
                       own != other && LiveBody(*own) && LiveBody(*other);
@@ -444,6 +505,12 @@ void PhysicsWorld::SyncJoint(CharacterJoint& j) {
         a.body->activate(true);
         b.body->activate(true);
     }
+}
+
+void PhysicsWorld::Frame() {
+    for (Rigidbody* rb : leaving)
+        if (rb->state && !LiveBody(*rb)) RemoveBody(*rb->state);
+    leaving.clear();
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
@@ -544,32 +611,28 @@ float PhysicsWorld::QueryLength(const btVector3& origin, float maxDistance) cons
     return far + 1;
 }
 
-ColliderState& PhysicsWorld::StateOf(Collider& c) {
-    if (!c.state) {
-        c.state = std::make_unique<ColliderState>();
-        c.state->owner = &c;
-        c.state->object = std::make_unique<btCollisionObject>();
-        c.state->object->setUserPointer(&c.state->tag);
-    }
+ColliderState& PhysicsWorld::MakeState(Collider& c) {
+    c.state = std::make_unique<ColliderState>();
+    c.state->owner = &c;
+    c.state->object = std::make_unique<btCollisionObject>();
+    c.state->object->setUserPointer(&c.state->tag);
     return *c.state;
 }
 
-BodyState& PhysicsWorld::StateOf(Rigidbody& rb) {
-    if (!rb.state) {
-        auto s = std::make_unique<BodyState>();
-        s->owner = &rb;
-        s->compound = std::make_unique<btCompoundShape>();
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(),
-                                                      btVector3(0.1f, 0.1f, 0.1f));
-        s->body = std::make_unique<btRigidBody>(info);
-        s->body->setUserPointer(&s->tag);
-        s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        // Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's light limbs
-        // keep trembling against their joints and the ground at about 0.1 m/s and 0.5 rad/s;
-        // below these for the deactivation time (2 s) a body lies still for good.
-        s->body->setSleepingThresholds(0.2f, 1.0f);
-        rb.state = std::move(s);
-    }
+BodyState& PhysicsWorld::MakeState(Rigidbody& rb) {
+    auto s = std::make_unique<BodyState>();
+    s->owner = &rb;
+    s->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(),
+                                                  btVector3(0.1f, 0.1f, 0.1f));
+    s->body = std::make_unique<btRigidBody>(info);
+    s->body->setUserPointer(&s->tag);
+    s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's light limbs
+    // keep trembling against their joints and the ground at about 0.1 m/s and 0.5 rad/s;
+    // below these for the deactivation time (2 s) a body lies still for good.
+    s->body->setSleepingThresholds(0.2f, 1.0f);
+    rb.state = std::move(s);
     return *rb.state;
 }
 
@@ -603,6 +666,14 @@ void PhysicsWorld::RemoveSingle(ColliderState& s) {
     WakeNeighbours(*s.object);
     world->removeCollisionObject(s.object.get());
     s.inWorld = false;
+}
+
+// An object whose shape changed in place: its contact points were found for the old one, and a
+// body lying on them would stay up where its old shape reached.
+void PhysicsWorld::Reshaped(btCollisionObject& o) {
+    world->updateSingleAabb(&o);
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
+        world->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 }
 
 // Bodies resting on something that moves or goes away must not stay asleep in the air.
@@ -693,6 +764,25 @@ void PhysicsWorld::BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key
     s.built = true;
 }
 
+// A change of scale alone gives the one shape new dimensions in place: a part shrinking away would
+// otherwise be rebuilt and put back into the world every step.
+bool PhysicsWorld::ResizeBody(BodyState& s, const std::vector<ChildKey>& key) {
+    if (key.size() != 1 || s.key.size() != 1 || s.leaves.size() != 1) return false;
+    if (s.body->getCollisionShape() != s.leaves[0].get()) return false;  // inside a compound
+    const ChildKey& was = s.key[0];
+    const ChildKey& now = key[0];
+    if (now.serial != was.serial || !(now.shape == was.shape) || now.rotation != was.rotation ||
+        now.layer != was.layer)
+        return false;
+    const LeafSize size = SizeOf(now.shape, now.scale);
+    if (!Resize(static_cast<btConvexShape&>(*s.leaves[0]), size)) return false;
+    s.com = Vector3(now.local * Vector4(now.shape.center, 1));
+    s.body->setCcdMotionThreshold(size.minHalf);
+    s.body->setCcdSweptSphereRadius(size.minHalf * 0.9f);
+    s.key = key;
+    return true;
+}
+
 void PhysicsWorld::ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped) {
     btRigidBody& b = *s.body;
     if (kinematic) {
@@ -759,6 +849,18 @@ bool PhysicsWorld::SolidsUnchanged(BodyState& s, const Rigidbody& rb) {
     return true;
 }
 
+// True when the body's colliders all sit on its own object and are still the ones collected, as
+// solid, enabled and alive: their own fields and the body's scale may have changed.
+bool PhysicsWorld::SameFlatSolids(const BodyState& s, const Transform& t) const {
+    if (!s.built || !s.collectedFlat || s.collectedSkipped || s.collectedStructure != structureEpoch ||
+        s.collectedStamp != t.structureStamp())
+        return false;
+    return std::all_of(s.colliders.begin(), s.colliders.end(), [](const Handle<Collider>& h) {
+        const Collider* c = h.get();
+        return c && !c->IsDestroying() && !c->isTrigger && c->enabled();
+    });
+}
+
 // Each collected collider's frame, worked out along its own chain as CollectSolids does, against
 // the frame it was collected with.
 bool PhysicsWorld::CollidersInPlace(const BodyState& s, const Rigidbody& rb) const {
@@ -812,7 +914,19 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     const bool unchanged = SolidsUnchanged(s, rb);
     std::vector<ChildKey>& key = unchanged ? s.key : scratchKey;
     std::vector<Collider*>& cols = scratchCols;
-    if (!unchanged) {
+    if (!unchanged && SameFlatSolids(s, rb.transform())) {
+        // Only the body's scale or the colliders' own fields changed (a part shrinking away): the
+        // same colliders, so no walk below it, which holds the arrows stuck in it.
+        key.clear();
+        cols.clear();
+        s.collectedScale = rb.transform().lossyScale();
+        const Matrix4 local = glm::scale(Matrix4(1), s.collectedScale);
+        for (const Handle<Collider>& h : s.colliders) {
+            Collider& c = *h.get();
+            key.push_back(ChildKey{c.serial(), Shape(c), local, Quaternion(1, 0, 0, 0), s.collectedScale, LayerOf(c)});
+            cols.push_back(&c);
+        }
+    } else if (!unchanged) {
         key.clear();
         cols.clear();
         collectSkippedPose = false;
@@ -838,11 +952,13 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
     tag.collides = !key.empty();
     for (const ChildKey& k : key) tag.layers |= 1u << k.layer;
 
-    const bool rebuild = !unchanged && (!s.built || key != s.key);
+    bool rebuild = !unchanged && (!s.built || key != s.key);
+    const bool resized = rebuild && s.inWorld && ResizeBody(s, key);
+    rebuild = rebuild && !resized;
     const bool retype = !s.typed || kinematic != s.kinematic;
     if (rebuild || retype || !(tag == s.tag) || s.epoch != matrixEpoch) RemoveBody(s);
     if (rebuild) BuildBodyShape(s, key, cols);
-    if (rebuild || retype || mass != s.appliedMass) ApplyMass(s, kinematic, mass, retype && s.typed);
+    if (rebuild || resized || retype || mass != s.appliedMass) ApplyMass(s, kinematic, mass, retype && s.typed);
     s.tag = tag;
     if (!kinematic) {
         s.body->setGravity(rb.useGravity ? Bt(Physics::gravity) : btVector3(0, 0, 0));
@@ -860,7 +976,7 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         AddBody(s);
     } else if (kinematic) {
         // An unmoved transform gives the very pose the body already has.
-        if (rebuild || !s.posed || s.placedVersion != t.poseVersion()) {
+        if (resized || !s.posed || s.placedVersion != t.poseVersion()) {
             const btTransform before = s.body->getWorldTransform();
             PlaceBodyFromTransform(s, !s.posed);
             if (!(s.body->getWorldTransform() == before)) {
@@ -873,7 +989,10 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         // Moved by hand since the last write-back: a teleport that keeps the velocity.
         PlaceBodyFromTransform(s, true);
         s.body->activate(true);
+    } else if (resized) {
+        PlaceBodyFromTransform(s, false);  // the centre of mass may have moved
     }
+    if (resized && s.inWorld) Reshaped(*s.body);
     return s;
 }
 
@@ -888,13 +1007,15 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
         RemoveSingle(s);
         return;
     }
-    if (!FinitePose(c.transform())) {
+    // A pose already found finite stays so until the transform changes.
+    if (s.finiteVersion != c.transform().poseVersion() && !FinitePose(c.transform())) {
         if (!s.warnedPose)
             Log::Error("Physics: collider on '" + c.gameObject().name + "' has a non-finite pose; left out");
         s.warnedPose = true;
         RemoveSingle(s);
         return;
     }
+    s.finiteVersion = c.transform().poseVersion();
     const ColliderShape d = Shape(c);
     const Vector3 scale = c.transform().lossyScale();
     const int layer = LayerOf(c);
@@ -907,18 +1028,24 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
     tag.trigger = c.isTrigger;
     tag.collides = true;
 
-    const bool rebuild = !s.built || !(d == s.shapeKey) || scale != s.scaleKey;
-    if (rebuild || !(tag == s.tag) || s.epoch != matrixEpoch) RemoveSingle(s);
+    bool rebuild = !s.built || !(d == s.shapeKey) || scale != s.scaleKey;
+    bool resized = false;
     if (rebuild) {
-        float minHalf = 0;
-        s.shape = MakeShape(d, scale, minHalf);
-        s.shape->setUserIndex(layer);
-        s.object->setCollisionShape(s.shape.get());
-        s.sweepThreshold = minHalf;
+        // A shape that only grew or shrank keeps its place in the world.
+        const LeafSize size = SizeOf(d, scale);
+        resized = s.built && d.kind == s.shapeKey.kind && Resize(*s.shape, size);
+        rebuild = !resized;
+        if (rebuild) {
+            RemoveSingle(s);
+            s.shape = MakeShape(size);
+            s.object->setCollisionShape(s.shape.get());
+            s.built = true;
+        }
+        s.sweepThreshold = size.minHalf;
         s.shapeKey = d;
         s.scaleKey = scale;
-        s.built = true;
     }
+    if (!(tag == s.tag) || s.epoch != matrixEpoch) RemoveSingle(s);
     s.shape->setUserIndex(layer);
     s.tag = tag;
     s.layer = layer;
@@ -936,7 +1063,11 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
 
     // The pose only changes with the transform or the shape's centre (a rebuild).
     const uint32_t version = c.transform().poseVersion();
-    if (s.inWorld && !rebuild && version == s.poseVersion) return;
+    if (resized && s.inWorld) {
+        Reshaped(*s.object);
+        if (!rb) WakeNeighbours(*s.object);
+    }
+    if (s.inWorld && !rebuild && !resized && version == s.poseVersion) return;
     const btTransform pose = SinglePose(c, d);
     s.poseVersion = version;
     if (!s.inWorld) {
@@ -1042,12 +1173,36 @@ void PhysicsWorld::SweepTriggers(std::vector<TouchEntry>& touches) {
     }
 }
 
+bool PhysicsWorld::ActiveThroughStep(const btCollisionObject* o) {
+    const ObjectTag* t = TagOf(o);
+    if (!t) return true;
+    if (t->single) return t->single->activeInStep;
+    return !t->body || t->body->activeInStep;
+}
+
 void PhysicsWorld::CollectContacts() {
     std::vector<TouchEntry>& now = scratchTouches;
     now.clear();
+    std::vector<PairKey>& next = scratchTouching;
+    next.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        // Two objects asleep through the step were not looked at: their points, and so whether
+        // they touch, are as the last step found them. A standing building's reach triggers
+        // resting against its parts are most of the contacts in a battle.
+        if (!ActiveThroughStep(m->getBody0()) && !ActiveThroughStep(m->getBody1())) {
+            Collider* a = ColliderOf(m->getBody0(), -1);
+            Collider* b = ColliderOf(m->getBody1(), -1);
+            if (a && b) {
+                if (a == b) continue;
+                if (a->serial() > b->serial()) std::swap(a, b);
+                const PairKey key{a->serial(), b->serial(), a->isTrigger || b->isTrigger};
+                if (std::binary_search(touching.begin(), touching.end(), key)) next.push_back(key);
+                continue;
+            }
+        }
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             Collider* a = ColliderOf(m->getBody0(), p.m_index0);
@@ -1060,9 +1215,6 @@ void PhysicsWorld::CollectContacts() {
     SweepTriggers(now);
     MergeTouches(now);
 
-    // Walked in pair order, so the next list comes out sorted too.
-    std::vector<PairKey>& next = scratchTouching;
-    next.clear();
     for (const auto& [k, order, t] : now) {
         const bool was = std::binary_search(touching.begin(), touching.end(), k);
         if (t.distance > (was ? kEndSlop : kBeginSlop)) continue;
@@ -1081,7 +1233,51 @@ void PhysicsWorld::CollectContacts() {
         if (rbB && rbB->state) e.velocityB = rbB->state->preVelocity;
         pending.push_back(std::move(e));
     }
+    // The kept ones came in manifold order. One pair comes from one manifold, so no key is twice.
+    std::sort(next.begin(), next.end());
     touching.swap(next);
+}
+
+// Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's limbs tremble and creep
+// against their joints and the ground for ever; a body that has stayed within a few centimetres
+// and degrees of one pose for a second is at rest, and an island all at rest goes to sleep.
+void PhysicsWorld::SettleStillBodies(float dt) {
+    constexpr float kStillDistance = 0.02f;  // metres
+    constexpr float kStillCos = 0.99875f;    // of half of 0.1 rad: two rotations closer than that
+    constexpr float kStillTime = 1.0f;       // seconds
+    std::vector<int>& restless = scratchIslands;
+    restless.clear();
+    for (Rigidbody* rb : liveBodies) {
+        BodyState& s = StateOf(*rb);
+        if (!s.inWorld || s.kinematic) continue;
+        const btRigidBody& b = *s.body;
+        if (!b.isActive()) {
+            s.stillTime = -1;
+            continue;
+        }
+        const btTransform& now = b.getWorldTransform();
+        const btQuaternion rot = now.getRotation();
+        if (s.stillTime < 0 || (now.getOrigin() - s.stillOrigin).length2() > kStillDistance * kStillDistance ||
+            std::fabs(rot.dot(s.stillRotation)) < kStillCos) {
+            s.stillOrigin = now.getOrigin();
+            s.stillRotation = rot;
+            s.stillTime = 0;
+        } else {
+            s.stillTime += dt;
+        }
+        if (s.stillTime < kStillTime) restless.push_back(b.getIslandTag());
+    }
+    std::sort(restless.begin(), restless.end());
+    for (Rigidbody* rb : liveBodies) {
+        BodyState& s = StateOf(*rb);
+        if (!s.inWorld || s.kinematic || s.stillTime < kStillTime) continue;
+        btRigidBody& b = *s.body;
+        if (std::binary_search(restless.begin(), restless.end(), b.getIslandTag())) continue;
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.setActivationState(ISLAND_SLEEPING);
+        s.stillTime = -1;
+    }
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -1090,13 +1286,16 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Rigidbody* rb : liveBodies) {
         BodyState& s = StateOf(*rb);
         s.preVelocity = s.inWorld ? Gl(s.body->getLinearVelocity()) : Vector3(0);
+        s.activeInStep = !s.inWorld || s.body->isActive();
     }
     for (Collider* c : liveColliders) {
         ColliderState& s = StateOf(*c);
         s.prePose = s.pose;
+        s.activeInStep = !s.inWorld || s.object->isActive();
     }
     // Exactly one internal step of dt: the runtime already runs a fixed-step accumulator.
     world->stepSimulation(dt, 0);
+    SettleStillBodies(dt);
     WriteBack();
     CollectContacts();
 }

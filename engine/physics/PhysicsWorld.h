@@ -60,6 +60,7 @@ struct BodyState {
     Vector3 readPos{0};
     Quaternion readRot{1, 0, 0, 0};
     Vector3 preVelocity{0};  // before the step, for contact reports
+    bool activeInStep = true;  // awake when the step began, so its contacts were looked at
     bool warned = false;     // a bad mass or pose has been logged
     // What the colliders were collected under; while all of it holds, only their own fields can change.
     uint64_t collectedStructure = 0;
@@ -75,6 +76,9 @@ struct BodyState {
     // The drags and step the body's damping was worked out for (a pow each, so kept).
     float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
     btTransform written = btTransform::getIdentity();  // Bullet's pose when last placed or written back
+    float stillTime = -1;  // seconds within reach of the still pose; negative when asleep or unset
+    btVector3 stillOrigin{0, 0, 0};
+    btQuaternion stillRotation = btQuaternion::getIdentity();
 };
 
 struct ColliderState {
@@ -90,12 +94,14 @@ struct ColliderState {
     bool wasTrigger = false;
     bool listed = false;  // in the world's list of colliders that may be live
     uint32_t poseVersion = 0;  // the transform's pose version `pose` was taken at
+    uint32_t finiteVersion = 0;  // the pose version last found finite
     bool built = false;
     bool inWorld = false;
     uint64_t epoch = 0;
     btTransform pose = btTransform::getIdentity();
     btTransform prePose = btTransform::getIdentity();  // pose before the step, for sweeps
     float sweepThreshold = 0;                          // a step longer than this is swept, not sampled
+    bool activeInStep = true;                          // as for a body
 };
 
 struct JointState {
@@ -103,6 +109,8 @@ struct JointState {
     std::unique_ptr<btConeTwistConstraint> constraint;  // made when the joint first takes hold
     Handle<Rigidbody> a, b;                             // the bodies it was made between
     bool inWorld = false;
+    Handle<Rigidbody> own;   // the body on the joint's object, as found at ownStamp
+    uint64_t ownStamp = 0;   // the object's structure stamp then
 };
 
 // The closest approach of two colliders seen in one step.
@@ -130,6 +138,7 @@ public:
 
     void FixedStep(float dt) override;
     void AfterFixedStep() override;
+    void Frame() override;
     void OnObjectDestroyed(GameObject& object) override;
     void Clear() override;
 
@@ -146,6 +155,8 @@ public:
     // and out of the world again.
     void Enlist(Rigidbody& rb);
     void Enlist(Collider& c);
+    // A body switched off leaves the world at the frame's end, as a destroyed one would.
+    void Leave(Rigidbody& rb) { leaving.push_back(&rb); }
     void Register(CharacterJoint& j);
     void Unregister(CharacterJoint& j);
 
@@ -171,9 +182,13 @@ private:
     void DestroyBullet();
     void Sync();
     void RefreshSingle(Collider& c);
-    ColliderState& StateOf(Collider& c);
-    BodyState& StateOf(Rigidbody& rb);
+    // Made on first use; every step looks each one up, so the common case is inline.
+    ColliderState& StateOf(Collider& c) { return c.state ? *c.state : MakeState(c); }
+    BodyState& StateOf(Rigidbody& rb) { return rb.state ? *rb.state : MakeState(rb); }
+    ColliderState& MakeState(Collider& c);
+    BodyState& MakeState(Rigidbody& rb);
     void BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key, const std::vector<Collider*>& cols);
+    bool ResizeBody(BodyState& s, const std::vector<ChildKey>& key);
     void ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped);
     void AddBody(BodyState& s);
     void RemoveBody(BodyState& s);
@@ -185,6 +200,7 @@ private:
     void DropJoint(JointState& s);
     void LeaveJointsOf(const btRigidBody& body, bool drop);
     void WakeNeighbours(btCollisionObject& o);
+    void Reshaped(btCollisionObject& o);
     void PlaceBodyFromTransform(BodyState& s, bool resetMotion);
     void WriteBack();
     void SweepTriggers(std::vector<TouchEntry>& touches);
@@ -192,7 +208,10 @@ private:
                        std::vector<ChildKey>& key, std::vector<Collider*>& cols);
     bool SolidsUnchanged(BodyState& s, const Rigidbody& rb);
     bool CollidersInPlace(const BodyState& s, const Rigidbody& rb) const;
+    bool SameFlatSolids(const BodyState& s, const Transform& t) const;
     void CollectContacts();
+    static bool ActiveThroughStep(const btCollisionObject* o);
+    void SettleStillBodies(float dt);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -207,6 +226,7 @@ private:
     std::vector<Rigidbody*> liveBodies;
     std::vector<Collider*> liveColliders;
     std::vector<CharacterJoint*> joints;
+    std::vector<Rigidbody*> leaving;  // switched off this frame
     uint32_t bodySerials = 0;
     uint32_t colliderSerials = 0;
     uint32_t collideMask[32];
@@ -242,6 +262,7 @@ private:
     std::vector<TouchEntry> scratchTouches;
     std::vector<PairKey> scratchTouching;
     std::vector<std::pair<Collider*, Vector3>> scratchHits;
+    std::vector<int> scratchIslands;  // islands with a body not at rest
 };
 
 }  // namespace engine

@@ -25,6 +25,11 @@ void Rigidbody::Awake() {
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().Enlist(*this); }
 
+void Rigidbody::OnDisable() {
+    // Switched off itself; an object going inactive leaves at the next step, as it always has.
+    if (!enabled()) PhysicsWorld::Get().Leave(*this);
+}
+
 void Rigidbody::OnDestroy() {
     transform().SetStampBoundary(false);
     awake = false;

@@ -19,6 +19,9 @@ enum class ForceMode {
 // A body moved by the physics world. Dynamic bodies drive their transform (the pose is written
 // back after each step; moving the transform by hand teleports the body); kinematic bodies follow
 // their transform. Settings are plain fields read at each step and before each operation.
+// Switched off (SetEnabled(false)), a body leaves the world with its solid colliders until it is
+// switched on again, keeping its settings and its Bullet side: a pooled projectile lands and
+// flies again with the one body.
 class Rigidbody final : public Component {
 public:
     Rigidbody();
@@ -32,6 +35,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     Vector3 velocity() const;

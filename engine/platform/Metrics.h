@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -13,24 +14,26 @@ namespace engine {
 // A parameter of an analytics event: a 32-bit integer, a boolean or a string.
 using EventValue = std::variant<int32_t, bool, std::string>;
 
-// A flat parameter set that keeps the order in which keys were first set.
+// A flat parameter set that keeps the order in which keys were first set. Cleared, it keeps its
+// entries' room, so an event built again with the same keys allocates nothing.
 class EventParameters final {
 public:
-    void Set(const std::string& key, int32_t value) { Put(key, EventValue(value)); }
-    void Set(const std::string& key, bool value) { Put(key, EventValue(value)); }
-    void Set(const std::string& key, std::string value) { Put(key, EventValue(std::move(value))); }
-    void Set(const std::string& key, const char* value) { Put(key, EventValue(std::string(value))); }
-    void Clear() { items.clear(); }
-    bool Empty() const { return items.empty(); }
-    size_t Size() const { return items.size(); }
-    const EventValue* Find(const std::string& key) const;
+    void Set(std::string_view key, int32_t value) { Put(key, EventValue(value)); }
+    void Set(std::string_view key, bool value) { Put(key, EventValue(value)); }
+    void Set(std::string_view key, std::string value) { Put(key, EventValue(std::move(value))); }
+    void Set(std::string_view key, const char* value);
+    void Clear() { used = 0; }
+    bool Empty() const { return used == 0; }
+    size_t Size() const { return used; }
+    const EventValue* Find(std::string_view key) const;
 
     auto begin() const { return items.begin(); }
-    auto end() const { return items.end(); }
+    auto end() const { return items.begin() + static_cast<std::ptrdiff_t>(used); }
 
 private:
-    void Put(const std::string& key, EventValue value);
-    std::vector<std::pair<std::string, EventValue>> items;
+    void Put(std::string_view key, EventValue value);
+    std::vector<std::pair<std::string, EventValue>> items;  // the first `used` are set
+    size_t used = 0;
 };
 
 // The app-metrics SDK: named events with flat parameters.
@@ -65,7 +68,12 @@ public:
     static std::string LocalTime(std::chrono::system_clock::time_point t);  // ISO 8601 with offset
 
 private:
+    // Appends the event's line to `out`; `time` as LocalTime writes it.
+    static void AppendLine(std::string& out, std::string_view name, const EventParameters& parameters,
+                           std::string_view time);
+    static size_t WriteLocalTime(std::chrono::system_clock::time_point t, char (&out)[64]);
     Clock now;
+    std::string path, line;  // kept for their room: an event allocates nothing once warm
     std::string failedPath;  // the last path that could not be written, so it is logged once
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     void Update() override;
 
     void Play();
+    // Room for one burst of `count`, made with the object, so the first burst in play allocates nothing.
+    void ReserveBurst() { particles.reserve(static_cast<size_t>(std::clamp(count, 0, kMaxParticles))); }
     void Stop(bool clear = false);  // stops emitting; living particles fly on unless `clear`
     void Clear() { particles.clear(); }
     bool isPlaying() const { return playing || !particles.empty(); }

@@ -170,8 +170,7 @@ void Arrow::DisableArrow() {
     if (animation) animation->Play("ArrowGround");
     if (engine::Rigidbody* body = rb.get()) {
         body->SetVelocity(engine::Vector3(0));
-        engine::Runtime::Destroy(*body);
-        rb = nullptr;
+        body->SetEnabled(false);  // out of the world, kept for the next flight
     }
     SetEnabled(false);
     if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
@@ -204,7 +203,6 @@ void Arrow::CaptureFresh(int id, int type) {
         for (engine::Transform* c : t.Children()) self(self, *c);
     };
     walk(walk, transform());
-    hadBody = static_cast<bool>(rb);
     if (rb) freshBody = FreshBody{rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->isKinematic};
     freshMaterial = renderer ? renderer->sharedMaterial() : nullptr;
     freshSideSpeed = sideSpeed;
@@ -223,14 +221,13 @@ void Arrow::ResetToFresh() {
         if (n.node.get() != &transform()) n.node->gameObject().SetActive(n.active);
         if (n.renderer && n.material) n.renderer->SetSharedMaterial(n.material);
     }
-    if (hadBody && !rb) {
-        auto& body = gameObject().AddComponent<engine::Rigidbody>();
-        body.mass = freshBody.mass;
-        body.drag = freshBody.drag;
-        body.angularDrag = freshBody.angularDrag;
-        body.useGravity = freshBody.useGravity;
-        body.isKinematic = freshBody.isKinematic;
-        rb = &body;
+    if (engine::Rigidbody* body = rb.get()) {
+        body->mass = freshBody.mass;
+        body->drag = freshBody.drag;
+        body->angularDrag = freshBody.angularDrag;
+        body->useGravity = freshBody.useGravity;
+        body->isKinematic = freshBody.isKinematic;
+        body->SetEnabled(true);
     }
     if (animation) animation->Stop();
     if (renderer && freshMaterial) renderer->SetSharedMaterial(freshMaterial);

@@ -84,7 +84,6 @@ private:
     int poolId = -1, poolType = -1;
     std::vector<FreshNode> fresh;  // this object first, then its subtree
     FreshBody freshBody;
-    bool hadBody = false;
     std::shared_ptr<engine::Material> freshMaterial;
     float freshSideSpeed = 5, freshTargetZ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/Arrowman.h"
@@ -80,22 +81,27 @@ void ArrowsPool::Retire(Arrow& arrow) {
 }
 
 engine::GameObject& ArrowsPool::TakeHolder(const char* name, engine::Transform* parent) {
+    engine::GameObject* o = nullptr;
     if (ArrowsPool* self = Instance.get()) {
-        while (!self->holders.empty()) {
+        while (!o && !self->holders.empty()) {
             engine::Handle<engine::GameObject> kept = std::move(self->holders.back());
             self->holders.pop_back();
             if (!kept || kept->IsDestroying()) continue;
-            engine::GameObject& o = *kept;
-            o.name = name;
-            o.transform().SetParent(parent, false);
-            o.transform().SetLocalPosition(engine::Vector3(0));
-            o.transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
-            o.transform().SetLocalScale(engine::Vector3(1));
-            o.SetActive(true);
-            return o;
+            o = kept.get();
+            o->name = name;
+            o->transform().SetParent(parent, false);
+            o->transform().SetLocalPosition(engine::Vector3(0));
+            o->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+            o->SetActive(true);
         }
     }
-    return engine::Runtime::CreateObject(name, parent);
+    if (!o) o = &engine::Runtime::CreateObject(name, parent);
+    // Unscaled in the world: a projectile stuck in a stretched target (a tower is a scaled
+    // cube) would be sheared into a streak under its scale.
+    const engine::Vector3 s = parent ? parent->lossyScale() : engine::Vector3(1);
+    auto undo = [](float k) { return k != 0 ? 1 / k : 1.0f; };
+    o->transform().SetLocalScale({undo(s.x), undo(s.y), undo(s.z)});
+    return *o;
 }
 
 void ArrowsPool::DropIfEmptyHolder(engine::Transform* holder) {
@@ -169,12 +175,17 @@ void ArrowsPool::StockFor(const std::vector<Arrowman*>& archers, size_t firstWai
         total += need;
     }
     // A thrown projectile has a holder, and so has a landed one.
+    const int holdersBefore = madeHolders;
     for (; madeHolders < total; ++madeHolders) {
         engine::GameObject& h = engine::Runtime::CreateObject("HitHolder", &transform());
         h.transform().ReserveChildren(1);
         h.SetActive(false);
         holders.emplace_back(&h);
     }
+    // A hit hangs its holder under what it hit, and any solid part may end up holding all of them.
+    if (madeHolders == holdersBefore) return;
+    for (engine::Collider* c : engine::Runtime::FindObjectsOfType<engine::Collider>(true))
+        if (!c->isTrigger) c->transform().ReserveChildren(c->transform().childCount() + madeHolders);
 }
 
 Arrow* ArrowsPool::GetArrow(int selectedID, int type) {

@@ -1,6 +1,8 @@
 #include "engine/render/gl/PrimitiveMeshes.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
@@ -48,48 +50,6 @@ PrimitiveMesh Cube() {
     return b.mesh;
 }
 
-// A UV sphere of radius r whose two halves are pulled apart by `band` (0 gives a sphere, more a
-// capsule). `stacks` must be even so the equator is a ring.
-PrimitiveMesh Capsule(float r, float band, int slices, int stacks) {
-    Builder b;
-    const float pi = Mathf::PI;
-    std::vector<std::pair<float, float>> rings;  // (latitude, y shift), south pole first
-    for (int i = 1; i <= stacks / 2; ++i)
-        rings.emplace_back(-pi / 2 + pi * static_cast<float>(i) / static_cast<float>(stacks), -band / 2);
-    for (int i = stacks / 2; i < stacks; ++i) {
-        if (i == stacks / 2 && band <= 0) continue;  // a sphere needs its equator once
-        rings.emplace_back(-pi / 2 + pi * static_cast<float>(i) / static_cast<float>(stacks), band / 2);
-    }
-    const uint16_t south = b.Vertex({0, -r - band / 2, 0});
-    std::vector<uint16_t> first;
-    for (const auto& [lat, shift] : rings) {
-        first.push_back(static_cast<uint16_t>(b.mesh.positions.size()));
-        for (int j = 0; j < slices; ++j) {
-            const float lon = 2 * pi * static_cast<float>(j) / static_cast<float>(slices);
-            b.Vertex({r * std::cos(lat) * std::cos(lon), r * std::sin(lat) + shift,
-                      r * std::cos(lat) * std::sin(lon)});
-        }
-    }
-    const uint16_t north = b.Vertex({0, r + band / 2, 0});
-    auto ring = [&](size_t k, int j) { return static_cast<uint16_t>(first[k] + (j % slices)); };
-    // Outward from the nearest point of the axis segment, so the band faces sideways.
-    auto outward = [&](const Vector3& mid) {
-        return mid - Vector3(0, Mathf::Clamp(mid.y, -band / 2, band / 2), 0);
-    };
-    for (int j = 0; j < slices; ++j) {
-        const uint16_t a = ring(0, j), c = ring(0, j + 1);
-        b.Tri(south, a, c, outward((b.At(south) + b.At(a) + b.At(c)) / 3.0f));
-        const size_t top = rings.size() - 1;
-        const uint16_t d = ring(top, j), e = ring(top, j + 1);
-        b.Tri(north, d, e, outward((b.At(north) + b.At(d) + b.At(e)) / 3.0f));
-        for (size_t k = 0; k + 1 < rings.size(); ++k) {
-            const uint16_t p0 = ring(k, j), p1 = ring(k, j + 1), p2 = ring(k + 1, j + 1), p3 = ring(k + 1, j);
-            b.Quad(p0, p1, p2, p3, outward((b.At(p0) + b.At(p1) + b.At(p2) + b.At(p3)) * 0.25f));
-        }
-    }
-    return b.mesh;
-}
-
 // A cylinder of radius r and height h whose top has radius topR (0 gives a cone).
 PrimitiveMesh Cylinder(float r, float h, float topR, int slices) {
     Builder b;
@@ -131,45 +91,78 @@ PrimitiveMesh Plane() {
     return b.mesh;
 }
 
-// A unit cube whose edges and corners are rounded with radius r, `steps` facets across each
-// bevel. Each face is its own grid; the seams meet at identical positions.
-PrimitiveMesh RoundedCube(float r, int steps) {
+// A box of half size `inner` + r whose edges and corners are rounded with radius r: eight corner
+// patches (octants of a sphere, `steps` facets along each side), quads along the edges and one
+// quad per flat face. Vertices are shared, and an empty `inner` gives a sphere (one axis a
+// capsule): what collapses is welded away. Facets are even in angle, so each of a bevel's faces
+// turns as far as the next.
+PrimitiveMesh RoundedBox(Vector3 inner, float r, int steps) {
     Builder b;
-    std::vector<float> coords;
-    for (int i = 0; i <= steps; ++i)
-        coords.push_back(-0.5f + r * static_cast<float>(i) / static_cast<float>(steps));
-    for (int i = steps; i >= 0; --i)
-        coords.push_back(0.5f - r * static_cast<float>(i) / static_cast<float>(steps));
-    const int n = static_cast<int>(coords.size());
-    const float inner = 0.5f - r;
-    auto round = [&](Vector3 p) {
-        const Vector3 core = glm::clamp(p, Vector3(-inner), Vector3(inner));
-        const Vector3 d = p - core;
-        return glm::length(d) > 1e-6f ? core + glm::normalize(d) * r : p;
+    std::map<std::array<float, 3>, uint16_t> welded;
+    // The point of corner `sign` at lattice (i, j, k), i + j + k = steps.
+    auto at = [&](Vector3 sign, int i, int j, int k) {
+        auto bend = [steps](int n) { return std::sin(Mathf::PI * 0.5f * static_cast<float>(n) / static_cast<float>(steps)); };
+        const Vector3 dir = glm::normalize(Vector3(bend(i), bend(j), bend(k)) * sign);
+        // + 0.0f turns -0 into 0, so the weld sees one point.
+        const Vector3 p = inner * sign + dir * r + Vector3(0.0f);
+        const auto [it, fresh] = welded.try_emplace({p.x, p.y, p.z}, 0);
+        if (fresh) it->second = b.Vertex(p);
+        return it->second;
     };
+    auto outward = [&](std::initializer_list<uint16_t> corners) {
+        Vector3 mid(0);
+        for (uint16_t v : corners) mid += b.At(v) / static_cast<float>(corners.size());
+        return mid - glm::clamp(mid, -inner, inner);
+    };
+    auto signOf = [](int corner) {
+        return Vector3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
+    };
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign = signOf(corner);
+        for (int i = 0; i < steps; ++i)
+            for (int j = 0; i + j < steps; ++j) {
+                const int k = steps - i - j;
+                const uint16_t p = at(sign, i, j, k), q = at(sign, i + 1, j, k - 1), t = at(sign, i, j + 1, k - 1);
+                b.Tri(p, q, t, outward({p, q, t}));
+                if (i + j + 1 < steps) {
+                    const uint16_t u = at(sign, i + 1, j + 1, k - 2);
+                    b.Tri(q, u, t, outward({q, u, t}));
+                }
+            }
+    }
+    // Each edge runs along `axis` between the two corners that differ only there; its strip
+    // joins their rims where the lattice has no step along that axis.
+    for (int axis = 0; axis < 3; ++axis)
+        for (int corner = 0; corner < 8; ++corner) {
+            if (corner & (1 << axis)) continue;
+            const Vector3 lo = signOf(corner), hi = signOf(corner | (1 << axis));
+            auto rim = [&](Vector3 sign, int n) {
+                int l[3];
+                l[axis] = 0;
+                l[(axis + 1) % 3] = n;
+                l[(axis + 2) % 3] = steps - n;
+                return at(sign, l[0], l[1], l[2]);
+            };
+            for (int n = 0; n < steps; ++n) {
+                const uint16_t a = rim(lo, n), c = rim(lo, n + 1), d = rim(hi, n + 1), e = rim(hi, n);
+                b.Quad(a, c, d, e, outward({a, c, d, e}));
+            }
+        }
+    // The flat faces: the four corners' points that look straight along the face's axis.
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) {
-            Vector3 normal(0);
-            normal[axis] = side ? 1.0f : -1.0f;
-            const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
-            const uint16_t base = static_cast<uint16_t>(b.mesh.positions.size());
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j) {
-                    Vector3 p(0);
-                    p[axis] = side ? 0.5f : -0.5f;
-                    p[ua] = coords[i];
-                    p[va] = coords[j];
-                    b.Vertex(round(p));
-                }
-            auto at = [&](int i, int j) { return static_cast<uint16_t>(base + i * n + j); };
-            for (int i = 0; i + 1 < n; ++i)
-                for (int j = 0; j + 1 < n; ++j) {
-                    const Vector3 mid = (b.At(at(i, j)) + b.At(at(i + 1, j + 1))) * 0.5f;
-                    // The outward direction of a facet: from the rounded core towards it.
-                    const Vector3 out =
-                        mid - glm::clamp(mid, Vector3(-inner), Vector3(inner)) + normal * 1e-3f;
-                    b.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), out);
-                }
+            const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+            int l[3] = {0, 0, 0};
+            l[axis] = steps;
+            uint16_t quad[4];
+            const int order[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int q = 0; q < 4; ++q) {
+                const int corner = (side << axis) | (order[q][0] << u) | (order[q][1] << w);
+                quad[q] = at(signOf(corner), l[0], l[1], l[2]);
+            }
+            Vector3 n(0);
+            n[axis] = side ? 1.0f : -1.0f;
+            b.Quad(quad[0], quad[1], quad[2], quad[3], n);
         }
     return b.mesh;
 }
@@ -256,17 +249,19 @@ PrimitiveMesh Ring(float ring, float tube, float a0, float a1, int segments, int
 
 }  // namespace
 
-PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse) {
-    // Coarse forms keep every extreme point of the full ones (slices a multiple of four), so
-    // bounds and silhouettes from afar stay the same.
-    const int round = coarse ? 12 : 16, stacks = coarse ? 6 : 10;
+PrimitiveMesh BuildPrimitive(PrimitiveType type, MeshDetail detail) {
+    // Coarser forms keep every extreme point of the full ones (lathes' slices a multiple of
+    // four), so bounds and silhouettes from afar stay the same. Tiny differs from coarse only
+    // in the round forms, which lose a facet per quarter turn at each level.
+    const bool coarse = detail != MeshDetail::Full;
+    const int round = 4 - static_cast<int>(detail);
     switch (type) {
         case PrimitiveType::Cube:
             return Cube();
         case PrimitiveType::Sphere:
-            return Capsule(0.5f, 0, round, stacks);
+            return RoundedBox(Vector3(0), 0.5f, round);
         case PrimitiveType::Capsule:
-            return Capsule(0.5f, 1.0f, round, stacks);
+            return RoundedBox({0, 0.5f, 0}, 0.5f, round);
         case PrimitiveType::Cylinder:
             return Cylinder(0.5f, 2.0f, 0.5f, coarse ? 8 : 16);
         case PrimitiveType::Cone:
@@ -274,7 +269,7 @@ PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse) {
         case PrimitiveType::Plane:
             return Plane();
         case PrimitiveType::RoundedCube:
-            return RoundedCube(0.16f, coarse ? 1 : 2);
+            return RoundedBox(Vector3(0.5f - 0.16f), 0.16f, round - 1);
         case PrimitiveType::Dome:
             return Dome(coarse ? 2 : 4, coarse ? 8 : 12);
         case PrimitiveType::Arc: {
@@ -310,6 +305,10 @@ float PrimitiveBoundingRadius(PrimitiveType type) {
             return 0.55f;
     }
     return 1;
+}
+
+float PrimitiveDetailRadius(PrimitiveType type) {
+    return type == PrimitiveType::RoundedCube ? 0.5f * PrimitiveBoundingRadius(type) : PrimitiveBoundingRadius(type);
 }
 
 float PrimitiveBaseY(PrimitiveType type) {

@@ -16,9 +16,15 @@ struct PrimitiveMesh {
     std::vector<uint16_t> indices;
 };
 
-// `coarse`: fewer facets, for shadows and for what is small on screen.
-PrimitiveMesh BuildPrimitive(PrimitiveType type, bool coarse = false);
+// Levels of detail by size on screen: fewer facets where they would be a pixel or two wide.
+enum class MeshDetail { Full, Coarse, Tiny };
+constexpr int kMeshDetails = 3;
+
+PrimitiveMesh BuildPrimitive(PrimitiveType type, MeshDetail detail = MeshDetail::Full);
 float PrimitiveBoundingRadius(PrimitiveType type);  // about the origin, unit scale
+// The radius (unit scale) whose size on screen picks the level of detail. A rounded cube's
+// bevels are a fifth of its size: it looks as smooth as a sphere of half its radius.
+float PrimitiveDetailRadius(PrimitiveType type);
 float PrimitiveBaseY(PrimitiveType type);           // the lowest point, where deflation anchors
 
 }  // namespace engine

@@ -305,9 +305,10 @@ constexpr float kShadowFloor = 1;
 constexpr float kBoxRoom = 1.1f;
 constexpr float kBoxKeep = 0.75f;
 constexpr int kPrimitiveCount = static_cast<int>(PrimitiveType::Torus) + 1;
-// Below this radius on screen, in pixels, a shape is drawn with its coarse mesh: the facets
-// it loses are a pixel or two wide there.
+// Below these radii on screen (or in the shadow map), in pixels, a shape is drawn with its
+// coarse or tiny mesh: the facets it loses are a pixel or two wide there.
 constexpr float kCoarseBelowPixels = 24;
+constexpr float kTinyBelowPixels = 8;
 // Items larger than this (metres) are the ground and the meadow: drawn after the rest, so the
 // pixels covered by towers and crews are shaded once.
 constexpr float kBackdropRadius = 30;
@@ -369,8 +370,11 @@ struct DrawItem {
     Color color;
     Vector3 center;
     float radius;
-    int mesh;      // the primitive
-    int drawMesh;  // the mesh buffer this camera draws it with: the primitive's full or coarse one
+    float detailRadius;  // whose size on screen picks the level of detail
+    int mesh;            // the primitive
+    // The mesh buffer each pass of this camera draws it with (main, shadow, outline): its
+    // primitive at a level of detail.
+    int drawMesh[3];
     float depth;   // of its nearest point along this camera's view
     int layer;
     bool castShadows;
@@ -509,7 +513,7 @@ struct SceneRenderer::Impl {
     bool ready = false;
     GlProgram lit[kLitVariants], depth, unlit, outline, sky, present;
     GLuint emptyVao = 0;  // no attributes: the sky and the picture rectangle make their corners from gl_VertexID
-    MeshBuffer meshes[2 * kPrimitiveCount];  // full, then coarse
+    MeshBuffer meshes[kMeshDetails * kPrimitiveCount];  // full, coarse, then tiny
     GLuint shadowFbo = 0, shadowTexture = 0;
     // The map of the casters that stood still, kept while they stay put and the sun's box
     // holds: a frame starts from a copy of it and adds only what moves.
@@ -557,11 +561,11 @@ struct SceneRenderer::Impl {
     void ShadowPass(const Camera& cam, const Matrix4& viewProj, Matrix4& lightViewProj, Stats& stats);
     void DrawDynamic(const Matrix4& viewProj, const Camera& cam, GLenum mode, int vertexCount);
     void FlushDeadTargets();
-    // Draws `list` (already grouped by mesh and winding) with one instanced call per group;
-    // `coarse` draws every item with its primitive's coarse mesh. With `programs`, each item
-    // is drawn with its lit variant (the list grouped by it too).
-    void DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly, bool coarse,
-                   Stats& stats, GlProgram* programs = nullptr);
+    // Draws `list` (already grouped by the pass's mesh and winding) with one instanced call per
+    // group; `buffer` is the pass (0 main, 1 shadow, 2 outline): it picks each item's mesh and
+    // the instance buffer. With `programs`, each item is drawn with its lit variant (the list
+    // grouped by it too).
+    void DrawItems(const std::vector<const DrawItem*>& list, int buffer, Stats& stats, GlProgram* programs = nullptr);
     void SetLitUniforms(GlProgram& p, const Camera& cam, const Matrix4& viewProj, const Matrix4& shadowMatrix,
                         const Vector3& lightDir, const Vector3& lightColor, float shadowStrength);
 };
@@ -597,9 +601,9 @@ bool SceneRenderer::Init() {
         Release();
         return false;
     }
-    for (int i = 0; i < 2 * kPrimitiveCount; ++i) {
+    for (int i = 0; i < kMeshDetails * kPrimitiveCount; ++i) {
         const PrimitiveMesh mesh =
-            BuildPrimitive(static_cast<PrimitiveType>(i % kPrimitiveCount), i >= kPrimitiveCount);
+            BuildPrimitive(static_cast<PrimitiveType>(i % kPrimitiveCount), static_cast<MeshDetail>(i / kPrimitiveCount));
         MeshBuffer& b = m.meshes[i];
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
@@ -748,12 +752,13 @@ void SceneRenderer::Impl::Gather() {
                 }
                 it.color = r->GetEffectiveColor();
                 it.mesh = static_cast<int>(r->mesh);
-                it.drawMesh = it.mesh;
+                it.drawMesh[0] = it.drawMesh[1] = it.drawMesh[2] = it.mesh;
                 it.depth = 0;
                 it.center = Vector3(it.model[3]);
                 const float sx = glm::length(Vector3(it.model[0])), sy = glm::length(Vector3(it.model[1])),
                             sz = glm::length(Vector3(it.model[2]));
                 it.radius = PrimitiveBoundingRadius(r->mesh) * std::max({sx, sy, sz});
+                it.detailRadius = PrimitiveDetailRadius(r->mesh) * std::max({sx, sy, sz});
                 it.layer = o->layer;
                 it.castShadows = r->castShadows;
                 it.receiveShadows = r->receiveShadows;
@@ -911,10 +916,14 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj,
 
     const auto planes = FrustumPlanes(lightViewProj);
     casters.clear();
-    for (const DrawItem& it : items) {
+    const float texel = 2.0f * boxRadius / static_cast<float>(kShadowSize);
+    for (DrawItem& it : items) {
         if (!it.castShadows || it.color.a < 0.5f || !(cam.cullingMask & (1 << it.layer))) continue;
+        if (!SphereVisible(planes, it.center, it.radius)) continue;
         // A map texel is a few centimetres: the coarse meshes cast the same shadows.
-        if (SphereVisible(planes, it.center, it.radius)) casters.push_back({it.key, it.mesh + kPrimitiveCount, it.model, &it});
+        const bool tiny = it.detailRadius < kTinyBelowPixels * texel;
+        it.drawMesh[1] = it.mesh + (tiny ? 2 : 1) * kPrimitiveCount;
+        casters.push_back({it.key, it.drawMesh[1], it.model, &it});
     }
     std::sort(casters.begin(), casters.end(), [](const Caster& x, const Caster& y) { return std::less<>{}(x.key, y.key); });
 
@@ -947,10 +956,10 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj,
             visible.clear();
             for (const Caster& x : stillCasters) visible.push_back(x.item);
             std::sort(visible.begin(), visible.end(),
-                      [](const DrawItem* x, const DrawItem* y) { return x->mesh < y->mesh; });
+                      [](const DrawItem* x, const DrawItem* y) { return x->drawMesh[1] < y->drawMesh[1]; });
             glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawItems(visible, 1, true, true, stats);
+            DrawItems(visible, 1, stats);
             stats.shadowCasters += static_cast<int>(visible.size());
         } else {
             for (const Caster& x : casters) moving.push_back(x.item);
@@ -981,16 +990,16 @@ void SceneRenderer::Impl::ShadowPass(const Camera& cam, const Matrix4& viewProj,
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         if (!stillValid) glClear(GL_DEPTH_BUFFER_BIT);
         std::sort(visible.begin(), visible.end(),
-                  [](const DrawItem* x, const DrawItem* y) { return x->mesh < y->mesh; });
-        DrawItems(visible, 1, true, true, stats);
+                  [](const DrawItem* x, const DrawItem* y) { return x->drawMesh[1] < y->drawMesh[1]; });
+        DrawItems(visible, 1, stats);
         stats.shadowCasters += static_cast<int>(visible.size());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
 
-void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, int buffer, bool depthOnly,
-                                    bool coarse, Stats& stats, GlProgram* programs) {
+void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, int buffer, Stats& stats,
+                                    GlProgram* programs) {
     if (list.empty()) return;
     instances.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -1015,7 +1024,7 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes[buffer]), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-    auto meshOf = [coarse](const DrawItem* it) { return coarse ? it->mesh + kPrimitiveCount : it->drawMesh; };
+    auto meshOf = [buffer](const DrawItem* it) { return it->drawMesh[buffer]; };
     size_t first = 0;
     int used = -1;
     while (first < list.size()) {
@@ -1042,7 +1051,9 @@ void SceneRenderer::Impl::DrawItems(const std::vector<const DrawItem*>& list, in
         glFrontFace(mirrored ? GL_CW : GL_CCW);
         glDrawElementsInstanced(GL_TRIANGLES, meshes[mesh].count, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - first));
-        if (!depthOnly) stats.drawn += static_cast<int>(end - first);
+        if (buffer == 0) stats.drawn += static_cast<int>(end - first);
+        ++stats.drawCalls[buffer];
+        stats.triangles[buffer] += meshes[mesh].count / 3 * static_cast<int>(end - first);
         first = end;
     }
     glBindVertexArray(0);
@@ -1168,8 +1179,11 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         }
         it.depth = glm::dot(it.center - camPos, camForward) - it.radius;
         const float along = std::max(it.depth + it.radius, cam.nearClipPlane);
-        const bool small = it.radius * pixelsPerMetre < kCoarseBelowPixels * along;
-        it.drawMesh = it.mesh + (small ? kPrimitiveCount : 0);
+        const float pixels = it.detailRadius * pixelsPerMetre / along;
+        const int detail = pixels < kTinyBelowPixels ? 2 : pixels < kCoarseBelowPixels ? 1 : 0;
+        it.drawMesh[0] = it.mesh + detail * kPrimitiveCount;
+        // The rim is a few centimetres wide: the coarse meshes trace the same silhouette.
+        it.drawMesh[2] = it.mesh + std::max(detail, 1) * kPrimitiveCount;
         it.program = (shadows && it.receiveShadows && it.depth < RenderSettings::shadowDistance ? kLitShadows : 0) |
                      (it.variation > 0 ? kLitPatches : 0);
         (it.color.a < 0.999f ? transparent : visible).push_back(&it);
@@ -1181,15 +1195,19 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         if (wideA != wideB) return wideB;
         if (a->program != b->program) return a->program < b->program;
         if (a->mirrored != b->mirrored) return b->mirrored;
-        if (a->drawMesh != b->drawMesh) return a->drawMesh < b->drawMesh;
+        if (a->drawMesh[0] != b->drawMesh[0]) return a->drawMesh[0] < b->drawMesh[0];
         return a->depth < b->depth;
     });
-    DrawItems(visible, 0, false, false, stats, lit);
+    DrawItems(visible, 0, stats, lit);
 
     // Outlines of what must read at a glance, then the sky where nothing was drawn.
     outlined.clear();
     for (const DrawItem* it : visible)
         if (it->outline) outlined.push_back(it);
+    std::stable_sort(outlined.begin(), outlined.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->mirrored != b->mirrored) return b->mirrored;
+        return a->drawMesh[2] < b->drawMesh[2];
+    });
     if (!outlined.empty()) {
         outline.Use();
         outline.Set("uViewProj", viewProj);
@@ -1200,8 +1218,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         outline.Set("uFogColor", Rgb(RenderSettings::fogColor));
         outline.Set("uFogRange", Vector2(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
         glCullFace(GL_FRONT);
-        // The rim is a few centimetres wide: the coarse meshes trace the same silhouette.
-        DrawItems(outlined, 2, true, true, stats);
+        DrawItems(outlined, 2, stats);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
     }
@@ -1230,7 +1247,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent, 0, false, false, stats, lit);
+        DrawItems(transparent, 0, stats, lit);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -1329,6 +1346,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         }
     }
     DrawDynamic(viewProj, cam, GL_TRIANGLES, static_cast<int>(dyn.size() / 7));
+    stats.dynamicTriangles += static_cast<int>(dyn.size() / 21);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

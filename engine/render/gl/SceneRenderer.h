@@ -27,6 +27,11 @@ public:
         int drawn = 0;          // renderers drawn, summed over cameras
         int culled = 0;         // renderers outside a camera's view
         int shadowCasters = 0;  // renderers drawn into shadow maps
+        // Instanced draw calls and the triangles they sent, by pass: the main (lit) pass, the
+        // shadow maps, the outlines; trails and particles are one unlit draw of `dynamicTriangles`.
+        int drawCalls[3] = {0, 0, 0};
+        int triangles[3] = {0, 0, 0};
+        int dynamicTriangles = 0;
         int trailPoints = 0;
         int particles = 0;
         int labels = 0;

@@ -266,6 +266,27 @@ TEST_F(RigidbodyTest, InactiveObjectLeavesWorldAndComesBack) {
     EXPECT_EQ(PhysicsWorld::Get().World().getNumCollisionObjects(), 1);
 }
 
+TEST_F(RigidbodyTest, SwitchedOffBodyLeavesTheWorldAtTheFramesEndAndComesBack) {
+    Rigidbody& rb = Ball("b", Vector3(0, 5, 0));
+    Steps(1);
+    btDiscreteDynamicsWorld& w = PhysicsWorld::Get().World();
+    rb.SetEnabled(false);
+    EXPECT_EQ(w.getNumCollisionObjects(), 1);  // until the frame's end, as a destroyed body
+    Steps(1);
+    EXPECT_EQ(w.getNumCollisionObjects(), 0);  // its solid collider went with it
+    const float y = rb.transform().position().y;
+    Steps(10);
+    EXPECT_EQ(rb.transform().position().y, y);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit));
+
+    rb.SetVelocity(Vector3(0));
+    rb.SetEnabled(true);
+    Steps(10);
+    EXPECT_EQ(w.getNumCollisionObjects(), 1);
+    EXPECT_LT(rb.transform().position().y, y);
+}
+
 TEST_F(RigidbodyTest, BadNumbersAreLoggedOnceAndKeptOutOfTheWorld) {
     LogCapture log;
     Floor();

@@ -97,6 +97,74 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<DisturbCase>& c) { return std::string(c.param.name); });
 
+// A pair asleep is not looked at by the step, yet it still touches: nothing new is reported while
+// it sleeps or when it wakes unmoved, and parting and meeting again is a new contact.
+TEST_F(SleepTest, ASleepingContactLastsUntilThePairParts) {
+    RestingBall r = Rest();
+    ASSERT_EQ(r.log->collisions.size(), 1u);
+    Steps(200);
+    r.ball->WakeUp();
+    Steps(50);
+    EXPECT_EQ(r.log->collisions.size(), 1u);
+    r.ball->transform().SetPosition(Vector3(0, 3, 0));
+    Steps(100);
+    EXPECT_EQ(r.log->collisions.size(), 2u);
+}
+
+// Likewise for a trigger riding a still kinematic body against another one (a standing building's
+// reach triggers against its parts).
+TEST_F(SleepTest, ASleepingTriggerContactLastsUntilThePairParts) {
+    GameObject& part = Object("part", Vector3(0, 0, 0));
+    part.AddComponent<BoxCollider>();
+    part.AddComponent<Rigidbody>().isKinematic = true;
+    GameObject& carrier = Object("carrier", Vector3(1, 0, 0));
+    carrier.AddComponent<BoxCollider>();
+    BoxCollider& reach = carrier.AddComponent<BoxCollider>();
+    reach.isTrigger = true;
+    reach.size = Vector3(1.15f);
+    Rigidbody& body = carrier.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    ContactLog& log = part.AddComponent<ContactLog>();
+    Steps(300);
+    ASSERT_EQ(log.triggers.size(), 1u);
+    EXPECT_EQ(log.triggers[0], &reach);
+    carrier.transform().SetPosition(Vector3(1, 0.01f, 0));
+    Steps(50);
+    EXPECT_EQ(log.triggers.size(), 1u);
+    carrier.transform().SetPosition(Vector3(5, 0, 0));
+    Steps(5);
+    carrier.transform().SetPosition(Vector3(1, 0, 0));
+    Steps(5);
+    EXPECT_EQ(log.triggers.size(), 2u);
+}
+
+// Turns a body about the vertical each step until it sleeps: back and forth (a fallen limb
+// trembling against its joint) or always the same way.
+class Spinner final : public Component {
+public:
+    Rigidbody* body = nullptr;
+    bool alternate = true;
+    int steps = 0;
+    void FixedUpdate() override {
+        if (body->IsSleeping()) return;
+        ++steps;
+        body->SetAngularVelocity(Vector3(0, alternate && steps % 2 ? -2.0f : 2.0f, 0));
+    }
+};
+
+TEST_F(SleepTest, ABodyTremblingInPlaceSleepsAndOneTurningDoesNot) {
+    for (const bool trembling : {true, false}) {
+        Runtime::Reset();
+        Floor();
+        Rigidbody& ball = Ball("ball", Vector3(0, 0.25f, 0), 0.25f);
+        Spinner& spinner = ball.gameObject().AddComponent<Spinner>();
+        spinner.body = &ball;
+        spinner.alternate = trembling;
+        Steps(200);
+        EXPECT_EQ(ball.IsSleeping(), trembling) << (trembling ? "trembling" : "turning");
+    }
+}
+
 // A piece knocked past the ground's edge falls for ever; far below the scene it stops, and a move
 // by hand brings it back into play.
 TEST_F(SleepTest, ABodyFallenFarBelowTheSceneStopsUntilMovedByHand) {

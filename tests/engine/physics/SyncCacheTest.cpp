@@ -173,3 +173,70 @@ TEST_F(SyncCacheTest, CollidersOfARemovedChildBodyJoinTheBodyAbove) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A shape that grows or shrinks (a demolished part scaled away) keeps its place in the world at its
+// new size: resting on the floor at its new height, found by rays only where it now is.
+TEST_F(SyncCacheTest, AShrinkingBodyLiesOnTheFloorAtItsNewSize) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> add;
+        float half;  // its half height at scale 1, lying as built
+    };
+    const Case cases[] = {
+        {"box", [](GameObject& o) { o.AddComponent<BoxCollider>(); }, 0.5f},
+        {"sphere", [](GameObject& o) { o.AddComponent<SphereCollider>(); }, 0.5f},
+        {"capsule lying along x",
+         [](GameObject& o) {
+             auto& c = o.AddComponent<CapsuleCollider>();
+             c.radius = 0.25f;
+             c.direction = 0;
+         },
+         0.25f},
+    };
+    for (const Case& c : cases) {
+        Runtime::Reset();
+        Floor();
+        GameObject& piece = Object("piece", Vector3(0, c.half, 0));
+        c.add(piece);
+        Rigidbody& body = piece.AddComponent<Rigidbody>();
+        Steps(150);
+        ASSERT_TRUE(body.IsSleeping()) << c.what;
+        for (int i = 1; i <= 25; ++i) {
+            piece.transform().SetLocalScale(Vector3(1 - 0.5f * static_cast<float>(i) / 25));
+            Steps(1);
+        }
+        Steps(100);
+        EXPECT_NEAR(piece.transform().position().y, c.half * 0.5f, 0.02f) << c.what;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 10)) << c.what;
+        EXPECT_EQ(hit.rigidbody, &body) << c.what;
+        EXPECT_NEAR(hit.point.y, c.half, 0.03f) << c.what;
+        // Inside the old outline, outside the new one: the floor.
+        ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, c.half * 0.8f), Vector3(0, -1, 0), hit, 10)) << c.what;
+        EXPECT_EQ(hit.rigidbody, nullptr) << c.what;
+    }
+}
+
+TEST_F(SyncCacheTest, AGrowingTriggerReachesWhatItNowCoversOnce) {
+    Floor();
+    BoxCollider& zone = Box("zone", Vector3(0, 0.5f, 0), Vector3(1, 1, 1));
+    zone.isTrigger = true;
+    ContactLog& zoneLog = zone.gameObject().AddComponent<ContactLog>();
+    Rigidbody& ball = Ball("ball", Vector3(1.5f, 0.25f, 0), 0.25f);
+    Steps(150);
+    ASSERT_TRUE(ball.IsSleeping());
+    ASSERT_TRUE(zoneLog.triggers.empty());
+    for (int i = 1; i <= 20; ++i) {
+        zone.transform().SetLocalScale(Vector3(1 + 3 * static_cast<float>(i) / 20));
+        Steps(1);
+    }
+    Steps(20);
+    ASSERT_EQ(zoneLog.triggers.size(), 1u);
+    EXPECT_EQ(zoneLog.triggers[0], ball.GetComponent<Collider>());
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -87,6 +87,51 @@ TEST(JsonlMetricsSink, TextThatIsNotUtf8StillMakesAValidLine) {
     EXPECT_EQ(j["parameters"]["level_name"].get<std::string>().substr(0, 3), "Lev");
 }
 
+// The line is written by hand; it must read as a JSON library writes it, bad bytes and all.
+TEST(JsonlMetricsSink, TextIsEscapedAsAJsonLibraryDumpsIt) {
+    const std::string cases[] = {
+        "Level4",
+        "quote\" back\\ slash/",
+        "ctl\b\f\n\r\t\x01\x1f\x7f",
+        "\xd0\xa3\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb5\xd0\xbd\xd1\x8c \xe2\x82\xac \xf0\x9f\x8f\xb9",  // Cyrillic, euro, emoji
+        "Lev\xff" "el",
+        "cut\xe2\x82",              // a sequence cut short at the end
+        "cut\xe2\x82" "x",          // and one broken by a plain byte
+        "\xc0\xaf \xe0\x80\xaf",    // overlong forms
+        "\xed\xa0\x80 \xf4\x90\x80\x80 \xf5",  // a surrogate, past U+10FFFF, a byte never used
+        "\x80\xbf lone followers",
+    };
+    for (const std::string& text : cases) {
+        EventParameters p;
+        p.Set("text", text);
+        p.Set(text, 1);  // keys too
+        nlohmann::ordered_json j;
+        j["name"] = text;
+        j["parameters"] = nlohmann::ordered_json::object();
+        j["parameters"]["text"] = text;
+        j["parameters"][text] = 1;
+        j["time"] = "t";
+        const std::string expected = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        EXPECT_EQ(JsonlMetricsSink::Line(text, p, "t"), expected) << text;
+    }
+}
+
+TEST(EventParameters, AClearedSetIsBuiltAgainFromNothing) {
+    EventParameters p;
+    p.Set("a", 1);
+    p.Set("levels_completed_in_a_row", "long text that needs the heap");
+    p.Set("c", true);
+    p.Clear();
+    EXPECT_TRUE(p.Empty());
+    EXPECT_EQ(p.Find("a"), nullptr);
+    p.Set("levels_completed_in_a_row", 7);  // the old string slot now holds a number
+    p.Set("b", "x");
+    p.Set("b", "y");
+    ASSERT_EQ(p.Size(), 2u);
+    EXPECT_EQ(JsonlMetricsSink::Line("e", p, "t"),
+              "{\"name\":\"e\",\"parameters\":{\"levels_completed_in_a_row\":7,\"b\":\"y\"},\"time\":\"t\"}\n");
+}
+
 TEST(JsonlMetricsSink, AnUnwritableFolderIsLoggedOnceAndEventsAreDropped) {
     TempDataFolder folder;
     ASSERT_EQ(mkdir(folder.File("analytics.jsonl").c_str(), 0755), 0);  // a folder where the file should be

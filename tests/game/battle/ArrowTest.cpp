@@ -149,6 +149,7 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     AddArcher(Enemy(), 2, 0);
     FindCrews();
     Arrow& used = *Pool().pool[0][0].front();
+    const engine::Rigidbody* body = used.rb.get();
     engine::GameObject& blood = engine::Runtime::CreateObject("Blood", &used.transform());
     blood.SetActive(false);
     used.blood = &blood;
@@ -177,7 +178,8 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     EXPECT_EQ(used.transform().localPosition(), engine::Vector3(0, 2, 0));
     EXPECT_EQ(used.transform().localScale(), engine::Vector3(1));
     EXPECT_FALSE(blood.activeSelf());
-    EXPECT_NE(used.GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_EQ(used.GetComponent<engine::Rigidbody>(), body);  // the same one, switched on again
+    EXPECT_TRUE(body->enabled());
     EXPECT_TRUE(used.GetComponent<engine::Collider>()->enabled());
     EXPECT_TRUE(used.enabled());
     EXPECT_TRUE(used.actived);
@@ -254,7 +256,12 @@ TEST_F(ArrowTest, DisablingStopsThePhysicsAndRetiresTheArrow) {
     ASSERT_EQ(ArrowsRemovePool::Instance->arrows.size(), 1u);
     EXPECT_EQ(ArrowsRemovePool::Instance->arrows.back().get(), &a);
     engine::Runtime::Step();
-    EXPECT_EQ(a.GetComponent<engine::Rigidbody>(), nullptr);
+    // The body is kept for the next flight, switched off: out of the world, it no longer falls.
+    ASSERT_EQ(a.GetComponent<engine::Rigidbody>(), a.rb.get());
+    EXPECT_FALSE(a.rb->enabled());
+    const engine::Vector3 landed = a.transform().position();
+    engine::Runtime::StepSeconds(0.5f);
+    EXPECT_EQ(a.transform().position(), landed);
 }
 
 TEST_F(ArrowTest, AHitSticksToWhatItHitAndDamagesTheArcher) {
@@ -281,6 +288,26 @@ TEST_F(ArrowTest, AHitSticksToWhatItHitAndDamagesTheArcher) {
     EXPECT_EQ(Pref(Prefs::HeadShotsCount), 0);
     a.OnTriggerEnter(Body(target));  // an ended arrow touches nothing
     EXPECT_EQ(target.GetData()->health, 2);
+}
+
+// A tower is a cube scaled to its size: an arrow stuck in it must keep its own shape, not be
+// sheared by the tower's scale into a long streak.
+TEST_F(ArrowTest, AnArrowStuckInAStretchedTargetKeepsItsShape) {
+    AddArcher(Player(), 0, 0);
+    FindCrews();
+    engine::GameObject& wall = engine::Runtime::CreateObject("Wall");
+    wall.transform().SetLocalScale({5, 4, 7});
+    engine::Collider& box = wall.AddComponent<engine::BoxCollider>();
+    Arrow& a = Launch(Player(), 10, 0);
+    a.transform().SetEulerAngles({0, 0, -35});
+    const engine::Matrix4 before = a.transform().localToWorldMatrix();
+
+    a.OnTriggerEnter(box);
+
+    ASSERT_EQ(a.transform().parent()->parent(), &wall.transform());
+    const engine::Matrix4 after = a.transform().localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_LT(glm::distance(engine::Vector4(after[c]), engine::Vector4(before[c])), 1e-4f) << "column " << c;
 }
 
 struct HeadCase {
