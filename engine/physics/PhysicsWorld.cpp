@@ -467,7 +467,13 @@ void PhysicsWorld::LeaveJointsOf(const btRigidBody& body, bool drop) {
 
 void PhysicsWorld::SyncJoint(CharacterJoint& j) {
     JointState& s = StateOf(j);
-    Rigidbody* own = s.a ? s.a.get() : j.GetComponent<Rigidbody>();
+    // An animated skeleton's joints wait here every step: the lookup is kept until the object changes.
+    if (!s.a && s.ownStamp != j.transform().structureStamp()) {
+        s.own = j.GetComponent<Rigidbody>();
+        s.ownStamp = j.transform().structureStamp();
+        Transform::AdvanceChangeClock();
+    }
+    Rigidbody* own = s.a ? s.a.get() : s.own.get();
     Rigidbody* other = j.connectedBody.get();
     const bool live = !j.IsDestroying() && j.enabled() && j.gameObject().activeInHierarchy() && own && other &&
                       own != other && LiveBody(*own) && LiveBody(*other);
@@ -618,32 +624,28 @@ float PhysicsWorld::QueryLength(const btVector3& origin, float maxDistance) cons
     return far + 1;
 }
 
-ColliderState& PhysicsWorld::StateOf(Collider& c) {
-    if (!c.state) {
-        c.state = std::make_unique<ColliderState>();
-        c.state->owner = &c;
-        c.state->object = std::make_unique<btCollisionObject>();
-        c.state->object->setUserPointer(&c.state->tag);
-    }
+ColliderState& PhysicsWorld::MakeState(Collider& c) {
+    c.state = std::make_unique<ColliderState>();
+    c.state->owner = &c;
+    c.state->object = std::make_unique<btCollisionObject>();
+    c.state->object->setUserPointer(&c.state->tag);
     return *c.state;
 }
 
-BodyState& PhysicsWorld::StateOf(Rigidbody& rb) {
-    if (!rb.state) {
-        auto s = std::make_unique<BodyState>();
-        s->owner = &rb;
-        s->compound = std::make_unique<btCompoundShape>();
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(),
-                                                      btVector3(0.1f, 0.1f, 0.1f));
-        s->body = std::make_unique<btRigidBody>(info);
-        s->body->setUserPointer(&s->tag);
-        s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        // Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's light limbs
-        // keep trembling against their joints and the ground at about 0.1 m/s and 0.5 rad/s;
-        // below these for the deactivation time (2 s) a body lies still for good.
-        s->body->setSleepingThresholds(0.2f, 1.0f);
-        rb.state = std::move(s);
-    }
+BodyState& PhysicsWorld::MakeState(Rigidbody& rb) {
+    auto s = std::make_unique<BodyState>();
+    s->owner = &rb;
+    s->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->compound.get(),
+                                                  btVector3(0.1f, 0.1f, 0.1f));
+    s->body = std::make_unique<btRigidBody>(info);
+    s->body->setUserPointer(&s->tag);
+    s->body->setFlags(s->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's light limbs
+    // keep trembling against their joints and the ground at about 0.1 m/s and 0.5 rad/s;
+    // below these for the deactivation time (2 s) a body lies still for good.
+    s->body->setSleepingThresholds(0.2f, 1.0f);
+    rb.state = std::move(s);
     return *rb.state;
 }
 
@@ -1018,13 +1020,15 @@ void PhysicsWorld::RefreshSingle(Collider& c) {
         RemoveSingle(s);
         return;
     }
-    if (!FinitePose(c.transform())) {
+    // A pose already found finite stays so until the transform changes.
+    if (s.finiteVersion != c.transform().poseVersion() && !FinitePose(c.transform())) {
         if (!s.warnedPose)
             Log::Error("Physics: collider on '" + c.gameObject().name + "' has a non-finite pose; left out");
         s.warnedPose = true;
         RemoveSingle(s);
         return;
     }
+    s.finiteVersion = c.transform().poseVersion();
     const ColliderShape d = Shape(c);
     const Vector3 scale = c.transform().lossyScale();
     const int layer = LayerOf(c);
@@ -1252,7 +1256,7 @@ void PhysicsWorld::CollectContacts() {
 // and degrees of one pose for a second is at rest, and an island all at rest goes to sleep.
 void PhysicsWorld::SettleStillBodies(float dt) {
     constexpr float kStillDistance = 0.02f;  // metres
-    constexpr float kStillAngle = 0.1f;      // radians
+    constexpr float kStillCos = 0.99875f;    // of half of 0.1 rad: two rotations closer than that
     constexpr float kStillTime = 1.0f;       // seconds
     std::vector<int>& restless = scratchIslands;
     restless.clear();
@@ -1265,11 +1269,11 @@ void PhysicsWorld::SettleStillBodies(float dt) {
             continue;
         }
         const btTransform& now = b.getWorldTransform();
-        const btQuaternion turn = s.stillPose.getRotation().inverse() * now.getRotation();
-        const float angle = 2 * std::acos(std::min(1.0f, std::fabs(turn.getW())));
-        if (s.stillTime < 0 || (now.getOrigin() - s.stillPose.getOrigin()).length2() > kStillDistance * kStillDistance ||
-            angle > kStillAngle) {
-            s.stillPose = now;
+        const btQuaternion rot = now.getRotation();
+        if (s.stillTime < 0 || (now.getOrigin() - s.stillOrigin).length2() > kStillDistance * kStillDistance ||
+            std::fabs(rot.dot(s.stillRotation)) < kStillCos) {
+            s.stillOrigin = now.getOrigin();
+            s.stillRotation = rot;
             s.stillTime = 0;
         } else {
             s.stillTime += dt;

@@ -76,8 +76,9 @@ struct BodyState {
     // The drags and step the body's damping was worked out for (a pow each, so kept).
     float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
     btTransform written = btTransform::getIdentity();  // Bullet's pose when last placed or written back
-    float stillTime = -1;  // seconds within reach of stillPose; negative when asleep or unset
-    btTransform stillPose = btTransform::getIdentity();
+    float stillTime = -1;  // seconds within reach of the still pose; negative when asleep or unset
+    btVector3 stillOrigin{0, 0, 0};
+    btQuaternion stillRotation = btQuaternion::getIdentity();
 };
 
 struct ColliderState {
@@ -93,6 +94,7 @@ struct ColliderState {
     bool wasTrigger = false;
     bool listed = false;  // in the world's list of colliders that may be live
     uint32_t poseVersion = 0;  // the transform's pose version `pose` was taken at
+    uint32_t finiteVersion = 0;  // the pose version last found finite
     bool built = false;
     bool inWorld = false;
     uint64_t epoch = 0;
@@ -107,6 +109,8 @@ struct JointState {
     std::unique_ptr<btConeTwistConstraint> constraint;  // made when the joint first takes hold
     Handle<Rigidbody> a, b;                             // the bodies it was made between
     bool inWorld = false;
+    Handle<Rigidbody> own;   // the body on the joint's object, as found at ownStamp
+    uint64_t ownStamp = 0;   // the object's structure stamp then
 };
 
 // The closest approach of two colliders seen in one step.
@@ -178,8 +182,11 @@ private:
     void DestroyBullet();
     void Sync();
     void RefreshSingle(Collider& c);
-    ColliderState& StateOf(Collider& c);
-    BodyState& StateOf(Rigidbody& rb);
+    // Made on first use; every step looks each one up, so the common case is inline.
+    ColliderState& StateOf(Collider& c) { return c.state ? *c.state : MakeState(c); }
+    BodyState& StateOf(Rigidbody& rb) { return rb.state ? *rb.state : MakeState(rb); }
+    ColliderState& MakeState(Collider& c);
+    BodyState& MakeState(Rigidbody& rb);
     void BuildBodyShape(BodyState& s, const std::vector<ChildKey>& key, const std::vector<Collider*>& cols);
     bool ResizeBody(BodyState& s, const std::vector<ChildKey>& key);
     void ApplyMass(BodyState& s, bool kinematic, float mass, bool retyped);
