@@ -83,7 +83,7 @@ class Event {
 public:
     using ListenerType = Listener<Args...>;
 
-    void Add(ListenerType l) { listeners.push_back({std::move(l), false}); }
+    void Add(ListenerType l) { listeners.push_back({std::move(l), false, false}); }
     // Removes the first listener equal to `l`.
     void Remove(const ListenerType& l) { Remove(l.key); }
     // The same for Bind(object, method), without making the listener.
@@ -102,6 +102,20 @@ public:
                 }
                 return;
             }
+    }
+    // A sleeping listener keeps its place but is skipped until woken: for a step that has nothing
+    // to do for a while (a pooled object), at the cost of a flag read a run. The latest one added
+    // with this key is meant; it is looked for from the back.
+    void SetAsleep(const typename ListenerType::Key& key, bool asleep) {
+        for (size_t i = listeners.size(); i-- > 0;)
+            if (!listeners[i].removed && listeners[i].listener.key == key) {
+                listeners[i].asleep = asleep;
+                return;
+            }
+    }
+    template <class C>
+    void SetAsleep(C* object, void (C::*method)(Args...), bool asleep) {
+        SetAsleep(BindKey(object, method), asleep);
     }
     void Clear() {
         if (running > 0) {
@@ -122,7 +136,7 @@ public:
         const size_t n = listeners.size();
         ++running;
         for (size_t i = 0; i < n && i < listeners.size(); ++i) {
-            if (listeners[i].removed) continue;
+            if (listeners[i].removed || listeners[i].asleep) continue;
             const ListenerType& l = listeners[i].listener;
             if (!l.alive()) continue;
             l.fn(args...);  // a deque keeps `l` in place while listeners are added
@@ -138,6 +152,7 @@ private:
     struct Slot {
         ListenerType listener;
         bool removed;
+        bool asleep;
     };
     std::deque<Slot> listeners;
     int running = 0;

@@ -212,6 +212,7 @@ void ProcessDestruction() {
     std::vector<GameObject*> ownObjs;
     std::vector<Component*>& comps = outer ? s.destroyingComponents : ownComps;
     std::vector<GameObject*>& objs = outer ? s.destroyingObjects : ownObjs;
+    bool objectsGone = false;
     while (!s.destroyObjects.empty() || !s.destroyComponents.empty()) {
         comps.clear();
         comps.swap(s.destroyComponents);
@@ -224,6 +225,7 @@ void ProcessDestruction() {
         }
         objs.clear();
         objs.swap(s.destroyObjects);
+        objectsGone = objectsGone || !objs.empty();
         for (GameObject* root : objs) {
             ForEachInSubtree(*root, [](GameObject& g) {
                 for (size_t i = 0; i < g.Components().size(); ++i) RunDestroyHooks(*g.Components()[i]);
@@ -236,9 +238,11 @@ void ProcessDestruction() {
     comps.clear();
     objs.clear();
     if (outer) s.destroying = false;
+    std::erase_if(s.pendingAwake, [](Component* c) { return c->IsDestroying(); });
+    // Lone components left their lists above; a sweep of every object is for objects gone.
+    if (!objectsGone) return;
     std::erase_if(s.updatable, [](Component* c) { return c->IsDestroying(); });
     Unhook([](Component* c) { return c->IsDestroying(); });
-    std::erase_if(s.pendingAwake, [](Component* c) { return c->IsDestroying(); });
     std::erase_if(s.objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroying(); });
 }
 

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -48,6 +50,19 @@ struct Database {
 };
 
 std::unique_ptr<Database> current;
+
+// A key's row as last read or written. The file is only ours, so what a write put there is
+// known without asking, and the frame code that reads a preference each frame never waits on
+// SQLite. Forgotten whenever another database takes the place of `current`.
+struct Row {
+    bool present = false;
+    int type = 0;                   // the type column
+    int storage = SQLITE_NULL;      // the value's storage class
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+std::unordered_map<std::string, Row> noted;
 
 std::string DefaultPath() {
     return DataFolder::Path() + "/prefs.db";
@@ -298,6 +313,7 @@ bool Run(Statement which, const std::string& key, Bind&& bind, Read&& read) {
             return false;
         }
         current.reset();
+        noted.clear();
         OpenError error;
         current = Replace(path, message, true, error);
         if (!current) {
@@ -312,98 +328,112 @@ bool Run(Statement which, const std::string& key, Bind&& bind, Read&& read) {
 void NoBind(sqlite3_stmt*) {}
 void NoRead(sqlite3_stmt*) {}
 
-void Write(const std::string& key, ValueType type, const auto& bindValue) {
-    Run(
+// Writes the key's value and notes its row, whose value the caller then fills in; null when the
+// write failed, and the key is read from the file next time.
+Row* Write(const std::string& key, ValueType type, int storage, const auto& bindValue) {
+    const bool written = Run(
         Upsert, key,
         [&](sqlite3_stmt* st) {
             sqlite3_bind_int(st, 2, static_cast<int>(type));
             bindValue(st);
         },
         NoRead);
+    if (!written) {
+        noted.erase(key);
+        return nullptr;
+    }
+    Row& row = noted[key];
+    row.present = true;
+    row.type = static_cast<int>(type);
+    row.storage = storage;
+    return &row;
 }
 
-// The row of the key when it holds the given type: calls read with the statement.
-template <typename Read>
-bool ReadTyped(const std::string& key, ValueType type, Read&& read) {
-    bool found = false;
-    Run(Select, key, NoBind, [&](sqlite3_stmt* st) {
-        if (sqlite3_column_int(st, 0) != static_cast<int>(type)) return;
-        found = read(st);
+// The key's row, from the file the first time.
+const Row& Lookup(const std::string& key) {
+    if (auto it = noted.find(key); it != noted.end()) return it->second;
+    Row row;
+    const bool read = Run(Select, key, NoBind, [&](sqlite3_stmt* st) {
+        row.present = true;
+        row.type = sqlite3_column_int(st, 0);
+        row.storage = sqlite3_column_type(st, 1);
+        if (row.storage == SQLITE_INTEGER) row.integer = sqlite3_column_int64(st, 1);
+        if (row.storage == SQLITE_FLOAT) row.real = sqlite3_column_double(st, 1);
+        if (row.storage == SQLITE_TEXT) {
+            const unsigned char* text = sqlite3_column_text(st, 1);
+            row.text.assign(text ? reinterpret_cast<const char*>(text) : "",
+                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        }
     });
-    return found;
+    // A failed query is not an answer: asked again next time.
+    if (!read) {
+        static const Row none;
+        return none;
+    }
+    return noted[key] = std::move(row);
 }
+
+bool Holds(const Row& row, ValueType type) { return row.present && row.type == static_cast<int>(type); }
 
 }  // namespace
 
-bool PlayerPrefs::HasKey(const std::string& key) {
-    bool found = false;
-    Run(Exists, key, NoBind, [&](sqlite3_stmt*) { found = true; });
-    return found;
-}
+bool PlayerPrefs::HasKey(const std::string& key) { return Lookup(key).present; }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    Run(Delete, key, NoBind, NoRead);
+    if (Run(Delete, key, NoBind, NoRead))
+        noted[key] = Row{};
+    else
+        noted.erase(key);
 }
 
 void PlayerPrefs::DeleteAll() {
     Run(DeleteEvery, std::string(), NoBind, NoRead);
+    noted.clear();
 }
 
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
-    int32_t value = defaultValue;
-    ReadTyped(key, ValueType::Int, [&](sqlite3_stmt* st) {
-        if (!Fits(static_cast<int>(ValueType::Int), sqlite3_column_value(st, 1))) return false;
-        value = static_cast<int32_t>(sqlite3_column_int64(st, 1));
-        return true;
-    });
-    return value;
+    const Row& row = Lookup(key);
+    if (!Holds(row, ValueType::Int) || row.storage != SQLITE_INTEGER) return defaultValue;
+    if (row.integer < std::numeric_limits<int32_t>::min() || row.integer > std::numeric_limits<int32_t>::max())
+        return defaultValue;
+    return static_cast<int32_t>(row.integer);
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-    float value = defaultValue;
-    ReadTyped(key, ValueType::Float, [&](sqlite3_stmt* st) {
-        const int storage = sqlite3_column_type(st, 1);
-        // SQLite keeps a NaN as NULL.
-        if (storage == SQLITE_NULL) {
-            value = std::numeric_limits<float>::quiet_NaN();
-            return true;
-        }
-        if (storage != SQLITE_FLOAT) return false;
-        value = static_cast<float>(sqlite3_column_double(st, 1));
-        return true;
-    });
-    return value;
+    const Row& row = Lookup(key);
+    if (!Holds(row, ValueType::Float)) return defaultValue;
+    // SQLite keeps a NaN as NULL.
+    if (row.storage == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    return row.storage == SQLITE_FLOAT ? static_cast<float>(row.real) : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    std::string value = defaultValue;
-    ReadTyped(key, ValueType::String, [&](sqlite3_stmt* st) {
-        if (sqlite3_column_type(st, 1) != SQLITE_TEXT) return false;
-        const unsigned char* text = sqlite3_column_text(st, 1);
-        value.assign(text ? reinterpret_cast<const char*>(text) : "",
-                     static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-        return true;
-    });
-    return value;
+    const Row& row = Lookup(key);
+    return Holds(row, ValueType::String) && row.storage == SQLITE_TEXT ? row.text : defaultValue;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
-    Write(key, ValueType::Int, [value](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
+    if (Row* row = Write(key, ValueType::Int, SQLITE_INTEGER, [value](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); }))
+        row->integer = value;
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    Write(key, ValueType::Float,
-          [value](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
+    const double stored = static_cast<double>(value);
+    if (Row* row = Write(key, ValueType::Float, std::isnan(stored) ? SQLITE_NULL : SQLITE_FLOAT,
+                         [stored](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, stored); }))
+        row->real = stored;
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Write(key, ValueType::String, [&value](sqlite3_stmt* st) {
-        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    if (Row* row = Write(key, ValueType::String, SQLITE_TEXT, [&value](sqlite3_stmt* st) {
+            sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        }))
+        row->text = value;
 }
 
 void PlayerPrefs::Close() {
     current.reset();
+    noted.clear();
 }
 
 std::string PlayerPrefs::FilePath() {

@@ -48,19 +48,33 @@ float Camera::aspect() const {
 
 Matrix4 Camera::cameraToWorldMatrix() const {
     const Transform& t = transform();
-    // Scale is ignored: a scaled camera rig must not distort the view.
-    return glm::translate(Matrix4(1.0f), t.position()) * glm::mat4_cast(glm::normalize(t.rotation()));
+    const Vector3 p = t.position();
+    const Quaternion r = t.rotation();
+    // Read after the pose: a clean transform bumps its version at the next change.
+    if (viewPose != t.poseVersion()) {
+        // Scale is ignored: a scaled camera rig must not distort the view.
+        toWorld = glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(glm::normalize(r));
+        toCamera = glm::inverse(toWorld);
+        viewPose = t.poseVersion();
+    }
+    return toWorld;
 }
 
 Matrix4 Camera::worldToCameraMatrix() const {
-    return glm::inverse(cameraToWorldMatrix());
+    cameraToWorldMatrix();
+    return toCamera;
 }
 
 Matrix4 Camera::projectionMatrix() const {
-    const float fov = Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad;
-    const float n = std::max(nearClipPlane, 1e-4f);
-    const float f = std::max(farClipPlane, n + 1e-3f);
-    return glm::perspectiveLH_NO(fov, aspect(), n, f);
+    const Vector4 now(fieldOfView, nearClipPlane, farClipPlane, aspect());
+    if (now != lens) {
+        const float fov = Mathf::Clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad;
+        const float n = std::max(nearClipPlane, 1e-4f);
+        const float f = std::max(farClipPlane, n + 1e-3f);
+        projection = glm::perspectiveLH_NO(fov, now.w, n, f);
+        lens = now;
+    }
+    return projection;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

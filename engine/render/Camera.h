@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,6 +59,13 @@ public:
 
 private:
     static std::vector<Camera*>& Registry();
+
+    // The matrices as last worked out, for the pose and lens they were worked out from: frame
+    // code projects many points a frame from a camera that moves at most once.
+    mutable uint32_t viewPose = 0;  // the transform's poseVersion, 0 for none yet
+    mutable Matrix4 toWorld{1}, toCamera{1};
+    mutable Vector4 lens{0};  // field of view, near, far, aspect
+    mutable Matrix4 projection{1};
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ Graphic* Hit(Vector2 screen, bool& interactable) {
     const std::vector<UIElement>& list = UITree::Walk();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!it->blocksRaycasts) continue;
-        Graphic* g = it->rect->gameObject().GetComponent<Graphic>();
+        Graphic* g = it->graphic;
         if (!g || !g->enabled() || !g->raycastTarget) continue;
         const float det = glm::determinant(it->toScreen);
         if (std::fabs(det) < 1e-10f) continue;

@@ -21,7 +21,7 @@ void UIRaycaster::RaycastAll(Vector2 screen, std::vector<Graphic*>& out) {
     const std::vector<UIElement>& list = UITree::Walk();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!it->blocksRaycasts) continue;
-        Graphic* g = it->rect->gameObject().GetComponent<Graphic>();
+        Graphic* g = it->graphic;
         if (!g || !g->enabled() || !g->raycastTarget) continue;
         if (HitsElement(*it, screen)) out.push_back(g);
     }
@@ -37,7 +37,7 @@ Graphic* UIRaycaster::Topmost(Vector2 screen) {
     const std::vector<UIElement>& list = UITree::Walk();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!it->blocksRaycasts) continue;
-        Graphic* g = it->rect->gameObject().GetComponent<Graphic>();
+        Graphic* g = it->graphic;
         if (g && g->enabled() && g->raycastTarget && HitsElement(*it, screen)) return g;
     }
     return nullptr;

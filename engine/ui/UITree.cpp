@@ -11,67 +11,154 @@ namespace engine {
 
 namespace {
 
-std::vector<UIElement>& List() {
-    static std::vector<UIElement> list;
-    return list;
-}
-
-void Visit(RectTransform& rt, const Affine& toScreen, const Rect& local, float alpha, bool blocks, bool interactable) {
-    GameObject& o = rt.gameObject();
-    if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
-        alpha *= g->alpha;
-        blocks = blocks && g->blocksRaycasts;
-        interactable = interactable && g->interactable;
-    }
-    if (const Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    List().push_back({&rt, toScreen, local, alpha, blocks, interactable});
-    if (LayoutGroup* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange(local);
-    for (Transform* child : rt.transform().Children()) {
-        GameObject& c = child->gameObject();
-        if (!c.activeSelf() || c.IsDestroying()) continue;
-        RectTransform* crt = c.GetComponent<RectTransform>();
-        if (!crt) continue;
-        const Affine m = crt->LocalMatrix(local);
-        const Vector2 parentSize{local.width, local.height};
-        const Vector2 s = (crt->anchorMax - crt->anchorMin) * parentSize + crt->sizeDelta;
-        Visit(*crt, toScreen * m, {-crt->pivot.x * s.x, -crt->pivot.y * s.y, s.x, s.y}, alpha, blocks, interactable);
-    }
-}
-
-// The frame's shown rects; a runtime reset forgets them, as frame numbers start again.
-struct ShownCache final : System {
-    int frame = -1;
-    std::vector<UITree::ShownRect> rects;
-    void Clear() override { frame = -1; }
+// What a walk found besides the numbers: which element sits where in the list and what on it
+// changes the numbers. It holds until a root canvas's subtree changes its structure (an object
+// coming, going or switched, a component added, enabled, disabled or destroyed), which the
+// transforms' change stamps tell without a walk.
+struct Node {
+    const CanvasGroup* group = nullptr;  // an enabled one on this element
+    LayoutGroup* layout = nullptr;       // an enabled one on this element
+    int parent = -1;                     // its index in the list, -1 at a root canvas
 };
+
+struct RootSeen {
+    const Canvas* canvas;
+    bool drawn;
+    uint64_t stamp;
+};
+
+struct Cache final : System {
+    std::vector<UIElement> list;
+    std::vector<Node> nodes;  // one per element of `list`
+    std::vector<RootSeen> roots;
+    bool shaped = false;
+    int shownFrame = -1;  // a runtime reset starts the frame numbers again
+    std::vector<UITree::ShownRect> rects;
+    void Clear() override {
+        shaped = false;
+        shownFrame = -1;
+    }
+};
+
+Cache& C() {
+    static Cache cache;
+    return cache;
+}
+
+bool Drawn(const Canvas& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
+
+// The element's placement below its parent's rect, as the walk computes it.
+void Place(UIElement& e, const UIElement& parent) {
+    const RectTransform& rt = *e.rect;
+    const Affine m = rt.LocalMatrix(parent.local);
+    const Vector2 parentSize{parent.local.width, parent.local.height};
+    const Vector2 s = (rt.anchorMax - rt.anchorMin) * parentSize + rt.sizeDelta;
+    e.toScreen = parent.toScreen * m;
+    e.local = {-rt.pivot.x * s.x, -rt.pivot.y * s.y, s.x, s.y};
+    e.alpha = parent.alpha;
+    e.blocksRaycasts = parent.blocksRaycasts;
+    e.interactable = parent.interactable;
+}
+
+void PlaceRoot(UIElement& e) {
+    e.toScreen = e.rect->LocalToScreen();
+    e.local = e.rect->rect();
+    e.alpha = 1;
+    e.blocksRaycasts = e.interactable = true;
+}
+
+// Own group, then the layout of the children: before any child is placed.
+void Finish(UIElement& e, const Node& n) {
+    if (n.group) {
+        e.alpha *= n.group->alpha;
+        e.blocksRaycasts = e.blocksRaycasts && n.group->blocksRaycasts;
+        e.interactable = e.interactable && n.group->interactable;
+    }
+    if (n.layout) n.layout->Arrange(e.local);
+}
+
+void Visit(Cache& c, RectTransform& rt, int parent) {
+    GameObject& o = rt.gameObject();
+    if (const Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    Node n;
+    n.parent = parent;
+    if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) n.group = g;
+    if (LayoutGroup* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) n.layout = layout;
+    UIElement e;
+    e.rect = &rt;
+    e.graphic = o.GetComponent<Graphic>();
+    if (parent < 0)
+        PlaceRoot(e);
+    else
+        Place(e, c.list[static_cast<size_t>(parent)]);
+    Finish(e, n);
+    const int index = static_cast<int>(c.list.size());
+    c.list.push_back(e);
+    c.nodes.push_back(n);
+    for (Transform* child : rt.transform().Children()) {
+        GameObject& g = child->gameObject();
+        if (!g.activeSelf() || g.IsDestroying()) continue;
+        if (RectTransform* crt = g.GetComponent<RectTransform>()) Visit(c, *crt, index);
+    }
+}
+
+// Whether the root canvases and their subtrees are as the last shaping walk left them.
+bool SameShape(const Cache& c, const std::vector<Canvas*>& roots) {
+    if (!c.shaped || roots.size() != c.roots.size()) return false;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        const RootSeen& seen = c.roots[i];
+        if (seen.canvas != roots[i] || seen.drawn != Drawn(*roots[i]) ||
+            seen.stamp != roots[i]->transform().structureStamp())
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 const std::vector<UIElement>& UITree::Walk() {
-    std::vector<UIElement>& list = List();
-    list.clear();
-    for (Canvas* canvas : Canvas::RootCanvases()) {
-        if (!canvas->enabled() || !canvas->gameObject().activeInHierarchy()) continue;
-        RectTransform& rt = canvas->rectTransform();
-        Visit(rt, rt.LocalToScreen(), rt.rect(), 1, true, true);
+    Cache& c = C();
+    Runtime::AddSystem(&c);
+    const std::vector<Canvas*>& roots = Canvas::RootCanvases();
+    if (SameShape(c, roots)) {
+        // The same elements in the same order: only the numbers are worked out again.
+        for (size_t i = 0; i < c.list.size(); ++i) {
+            UIElement& e = c.list[i];
+            const Node& n = c.nodes[i];
+            if (n.parent < 0)
+                PlaceRoot(e);
+            else
+                Place(e, c.list[static_cast<size_t>(n.parent)]);
+            Finish(e, n);
+        }
+        return c.list;
     }
-    return list;
+    c.list.clear();
+    c.nodes.clear();
+    c.roots.clear();
+    for (Canvas* canvas : roots) {
+        c.roots.push_back({canvas, Drawn(*canvas), canvas->transform().structureStamp()});
+        if (c.roots.back().drawn) Visit(c, canvas->rectTransform(), -1);
+    }
+    c.shaped = true;
+    // Any change from here on stamps another value than the ones noted.
+    Transform::AdvanceChangeClock();
+    return c.list;
 }
 
 const std::vector<UITree::ShownRect>& UITree::ShownRects() {
-    static ShownCache cache;
-    if (cache.frame == Time::frameCount()) return cache.rects;
-    Runtime::AddSystem(&cache);
-    cache.frame = Time::frameCount();
-    cache.rects.clear();
+    Cache& c = C();
+    if (c.shownFrame == Time::frameCount()) return c.rects;
+    c.rects.clear();
     for (const UIElement& e : Walk()) {
-        const Graphic* g = e.rect->gameObject().GetComponent<Graphic>();
+        const Graphic* g = e.graphic;
         if (!g || !g->enabled() || g->color.a * e.alpha < 0.1f) continue;
         const Vector2 a(e.toScreen * glm::vec3(e.local.x, e.local.y, 1));
         const Vector2 b(e.toScreen * glm::vec3(e.local.xMax(), e.local.yMax(), 1));
-        cache.rects.push_back({glm::min(a, b), glm::max(a, b)});
+        c.rects.push_back({glm::min(a, b), glm::max(a, b)});
     }
-    return cache.rects;
+    c.shownFrame = Time::frameCount();
+    return c.rects;
 }
 
 }  // namespace engine

@@ -5,9 +5,12 @@
 
 namespace engine {
 
+class Graphic;
+
 // One visible element of a canvas as the last walk found it.
 struct UIElement {
     RectTransform* rect = nullptr;
+    Graphic* graphic = nullptr;  // the first on its object, enabled or not
     Affine toScreen{1};  // local units to screen pixels
     Rect local;          // its rect in local units
     float alpha = 1;     // product of the CanvasGroups above and on it
@@ -17,7 +20,9 @@ struct UIElement {
 
 // Walks every root canvas (enabled, on an active object) in draw order: canvases by
 // sortingOrder, inside one depth first with later siblings after earlier ones, so the list is
-// back to front. Layout groups arrange their children on the way down. The list is reused.
+// back to front. Layout groups arrange their children on the way down. The list is reused, and
+// so is what it found until a canvas's tree changes: a walk of an unchanged tree only works the
+// numbers out again.
 class UITree final {
 public:
     static const std::vector<UIElement>& Walk();

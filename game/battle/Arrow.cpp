@@ -52,7 +52,9 @@ void AddToPref(Prefs key) {
 
 void Arrow::Awake() {
     if (!rb) rb = GetComponent<engine::Rigidbody>();
+    // Asleep until launched: the pool's hundreds of waiting ones cost the frame nothing.
     RegisterUpdate();
+    SetUpdateAsleep(true);
 }
 
 void Arrow::Init(engine::Vector2 force, Arrowman& arrowSender, bool isEnemy) {
@@ -61,6 +63,7 @@ void Arrow::Init(engine::Vector2 force, Arrowman& arrowSender, bool isEnemy) {
     if (rb) rb->AddForce(engine::Vector3(force.x, force.y, 0), engine::ForceMode::Impulse);
     sender = arrowSender;
     if (isEnemy && renderer && enemyMat) renderer->SetSharedMaterial(enemyMat);
+    SetUpdateAsleep(false);
 }
 
 bool Arrow::CompareSender(const Arrowman* arrowMan) const {
@@ -248,5 +251,6 @@ void Arrow::ResetToFresh() {
     targetZ = freshTargetZ;
     actived = true;
     if (ended) RegisterUpdate();
+    SetUpdateAsleep(true);
     ended = false;
 }

@@ -44,7 +44,7 @@ public:
     CameraShake::ShakeOptions enemyShake;
     bool actived = true;  // false once ended
 
-    // Registers the frame step.
+    // Registers the frame step, asleep until Init.
     void Awake() override;
     void UpdateObject() override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -81,22 +81,27 @@ void ArrowsPool::Retire(Arrow& arrow) {
 }
 
 engine::GameObject& ArrowsPool::TakeHolder(const char* name, engine::Transform* parent) {
+    engine::GameObject* o = nullptr;
     if (ArrowsPool* self = Instance.get()) {
-        while (!self->holders.empty()) {
+        while (!o && !self->holders.empty()) {
             engine::Handle<engine::GameObject> kept = std::move(self->holders.back());
             self->holders.pop_back();
             if (!kept || kept->IsDestroying()) continue;
-            engine::GameObject& o = *kept;
-            o.name = name;
-            o.transform().SetParent(parent, false);
-            o.transform().SetLocalPosition(engine::Vector3(0));
-            o.transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
-            o.transform().SetLocalScale(engine::Vector3(1));
-            o.SetActive(true);
-            return o;
+            o = kept.get();
+            o->name = name;
+            o->transform().SetParent(parent, false);
+            o->transform().SetLocalPosition(engine::Vector3(0));
+            o->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+            o->SetActive(true);
         }
     }
-    return engine::Runtime::CreateObject(name, parent);
+    if (!o) o = &engine::Runtime::CreateObject(name, parent);
+    // Unscaled in the world: a projectile stuck in a stretched target (a tower is a scaled
+    // cube) would be sheared into a streak under its scale.
+    const engine::Vector3 s = parent ? parent->lossyScale() : engine::Vector3(1);
+    auto undo = [](float k) { return k != 0 ? 1 / k : 1.0f; };
+    o->transform().SetLocalScale({undo(s.x), undo(s.y), undo(s.z)});
+    return *o;
 }
 
 void ArrowsPool::DropIfEmptyHolder(engine::Transform* holder) {

@@ -7,7 +7,11 @@
 
 void BombRotator::Awake() {
     RegisterUpdate();
+    SetUpdateAsleep(true);
 }
+
+void BombRotator::OnEnable() { SetUpdateAsleep(false); }
+void BombRotator::OnDisable() { SetUpdateAsleep(true); }
 
 void BombRotator::Start() {
     axis = engine::Random::insideUnitSphere();

@@ -7,7 +7,10 @@ class BombRotator final : public InitObject {
 public:
     engine::Vector3 axis{0, 0, 0};
 
+    // The frame step sleeps while the bomb is off: pooled bombs wait by the hundred.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void UpdateObject() override;
 };

@@ -9,3 +9,7 @@ void InitObject::RegisterUpdate() {
 void InitObject::UnregisterUpdate() {
     if (GameManager::Instance) GameManager::Instance->OnUpdate.Remove(this, &InitObject::UpdateObject);
 }
+
+void InitObject::SetUpdateAsleep(bool asleep) {
+    if (GameManager::Instance) GameManager::Instance->OnUpdate.SetAsleep(this, &InitObject::UpdateObject, asleep);
+}

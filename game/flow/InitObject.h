@@ -13,4 +13,6 @@ protected:
     // Adds UpdateObject to the game manager's per-frame list; called from Awake.
     void RegisterUpdate();
     void UnregisterUpdate();
+    // Keeps UpdateObject registered, in its place, but skipped while asleep.
+    void SetUpdateAsleep(bool asleep);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -114,6 +116,27 @@ TEST(Event, BoundListenerOfDestroyedComponentIsSkipped) {
     Runtime::Destroy(c.gameObject());
     Runtime::Step();
     e.Run();  // must not touch the freed component (ASan)
+}
+
+// Asleep, a listener is skipped but keeps its place: woken by an earlier one in the middle of a
+// run, it is called in that same run, where it always stood.
+TEST(Event, ASleepingListenerKeepsItsPlace) {
+    Event<> e;
+    std::string seen;
+    Listener<> sleeper([&] { seen += "s"; });
+    bool wake = false;
+    e.Add(Listener<>([&] {
+        seen += "a";
+        if (wake) e.SetAsleep(sleeper.key, false);
+    }));
+    e.Add(sleeper);
+    e.Add(Listener<>([&] { seen += "b"; }));
+    e.SetAsleep(sleeper.key, true);
+    e.Run();
+    seen += "|";
+    wake = true;
+    e.Run();
+    EXPECT_EQ(seen, "ab|asb");
 }
 
 TEST(Event, ListenerRemovingItselfDuringRun) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -83,6 +85,33 @@ TEST_F(PlayerPrefsTest, HasKeyDeleteKeyAndDeleteAll) {
     PlayerPrefs::DeleteKey("a");  // deleting twice is harmless
     PlayerPrefs::DeleteAll();
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+// Reads after the first come from memory: after any mix of reads, writes and deletes they give
+// what a fresh open reads from the file.
+TEST_F(PlayerPrefsTest, ReadsFromMemoryAgreeWithTheFile) {
+    const char* keys[] = {"i", "f", "nan", "s", "retyped", "gone", "never"};
+    const auto readAll = [&] {
+        std::vector<std::string> seen;
+        for (const char* k : keys)
+            seen.push_back(std::to_string(PlayerPrefs::HasKey(k)) + " " + std::to_string(PlayerPrefs::GetInt(k, -1)) +
+                           " " + std::to_string(PlayerPrefs::GetFloat(k, -1.0f)) + " " + PlayerPrefs::GetString(k, "d"));
+        return seen;
+    };
+    readAll();  // every key noted as missing first
+    PlayerPrefs::SetInt("i", 5);
+    PlayerPrefs::SetFloat("f", 0.1f);
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetString("s", "x");
+    PlayerPrefs::SetInt("retyped", 3);
+    PlayerPrefs::SetString("retyped", "now text");
+    PlayerPrefs::SetInt("gone", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("gone"), 1);
+    PlayerPrefs::DeleteKey("gone");
+    const std::vector<std::string> fromMemory = readAll();
+    PlayerPrefs::Close();
+    EXPECT_EQ(readAll(), fromMemory);
+    EXPECT_EQ(QueryFile("SELECT v FROM prefs WHERE k = 'retyped'"), "now text");
 }
 
 TEST_F(PlayerPrefsTest, KeysThatLookLikeSqlAreJustKeys) {

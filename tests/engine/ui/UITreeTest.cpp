@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Time.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UITree.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -47,5 +51,86 @@ TEST_F(UiTest, ShownRectsFollowTheHudFromFrameToFrame) {
     while (Time::frameCount() < frame) Runtime::Step(1.0f / 60);
     EXPECT_TRUE(UITree::ShownRects().empty());
 }
+
+// A walk as names in order, each with what the cases change: "-" for no graphic, the group
+// alpha when not 1, the screen x of the element's centre.
+std::string Describe() {
+    std::string out;
+    for (const UIElement& e : UITree::Walk()) {
+        out += e.rect->gameObject().name;
+        if (!e.graphic) out += "-";
+        if (e.alpha != 1) out += "@" + std::to_string(e.alpha).substr(0, 4);
+        const Vector2 centre(e.toScreen * glm::vec3(e.local.center(), 1));
+        out += "(" + std::to_string(static_cast<int>(centre.x)) + ") ";
+    }
+    return out;
+}
+
+struct TreeChange {
+    const char* name;
+    std::function<void(GameObject& panel, GameObject& a, GameObject& window, GameObject& holder)> change;
+    const char* expected;
+};
+
+void PrintTo(const TreeChange& c, std::ostream* os) { *os << c.name; }
+
+class UITreeChangeTest : public UiTest, public ::testing::WithParamInterface<TreeChange> {};
+
+// A walk that found the tree once and is asked again after one change, with no frame between:
+// it gives what a walk of the changed tree gives.
+TEST_P(UITreeChangeTest, AWalkAfterAChangeSeesIt) {
+    Image& panel = Box("Panel", {0, 0}, {400, 400});
+    panel.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+    Image& a = Box("A", {-100, 0}, {50, 50}, &panel.transform());
+    Box("B", {100, 0}, {50, 50}, &panel.transform());
+    Image& window = Box("Window", {300, 0}, {100, 100});
+    window.gameObject().SetActive(false);
+    GameObject& holder = Runtime::CreateObject("Holder");
+    GameObject& second = UI::CreateCanvas("Second", 1);
+    second.transform().SetParent(&holder.transform(), false);
+    UI::CreateElement("Over", second.transform());
+    ASSERT_EQ(Describe(), "Canvas-(621) Panel@0.50(621) A@0.50(521) B@0.50(721) Second-(621) Over-(621) ");
+
+    GetParam().change(panel.gameObject(), a.gameObject(), window.gameObject(), holder);
+    EXPECT_EQ(Describe(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UITreeChangeTest,
+    ::testing::Values(
+        TreeChange{"NothingChanged", [](GameObject&, GameObject&, GameObject&, GameObject&) {},
+                   "Canvas-(621) Panel@0.50(621) A@0.50(521) B@0.50(721) Second-(621) Over-(621) "},
+        TreeChange{"WindowOpens", [](GameObject&, GameObject&, GameObject& w, GameObject&) { w.SetActive(true); },
+                   "Canvas-(621) Panel@0.50(621) A@0.50(521) B@0.50(721) Window(921) Second-(621) Over-(621) "},
+        TreeChange{"ChildDestroyed", [](GameObject&, GameObject& a, GameObject&, GameObject&) { Runtime::Destroy(a); },
+                   "Canvas-(621) Panel@0.50(621) B@0.50(721) Second-(621) Over-(621) "},
+        TreeChange{"GraphicDestroyed",
+                   [](GameObject&, GameObject& a, GameObject&, GameObject&) { Runtime::Destroy(*a.GetComponent<Image>()); },
+                   "Canvas-(621) Panel@0.50(621) A-@0.50(521) B@0.50(721) Second-(621) Over-(621) "},
+        TreeChange{"ChildMovedLast",
+                   [](GameObject&, GameObject& a, GameObject&, GameObject&) { a.transform().SetAsLastSibling(); },
+                   "Canvas-(621) Panel@0.50(621) B@0.50(721) A@0.50(521) Second-(621) Over-(621) "},
+        TreeChange{"ChildReparented",
+                   [](GameObject&, GameObject& a, GameObject& w, GameObject&) {
+                       w.SetActive(true);
+                       a.transform().SetParent(&w.transform(), false);
+                   },
+                   "Canvas-(621) Panel@0.50(621) B@0.50(721) Window(921) A(821) Second-(621) Over-(621) "},
+        TreeChange{"GroupSwitchedOff",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) { p.GetComponent<CanvasGroup>()->SetEnabled(false); },
+                   "Canvas-(621) Panel(621) A(521) B(721) Second-(621) Over-(621) "},
+        TreeChange{"NestedCanvasSwitchedOff",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) { p.AddComponent<Canvas>().SetEnabled(false); },
+                   "Canvas-(621) Second-(621) Over-(621) "},
+        TreeChange{"LayoutAdded",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+                       auto& grid = p.AddComponent<GridLayoutGroup>();
+                       grid.cellSize = {100, 100};
+                   },
+                   "Canvas-(621) Panel@0.50(621) A@0.50(571) B@0.50(671) Second-(621) Over-(621) "},
+        TreeChange{"ParentOfARootCanvasSwitchedOff",
+                   [](GameObject&, GameObject&, GameObject&, GameObject& h) { h.SetActive(false); },
+                   "Canvas-(621) Panel@0.50(621) A@0.50(521) B@0.50(721) "}),
+    [](const ::testing::TestParamInfo<TreeChange>& param) { return std::string(param.param.name); });
 
 }  // namespace

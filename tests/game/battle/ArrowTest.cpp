@@ -290,6 +290,26 @@ TEST_F(ArrowTest, AHitSticksToWhatItHitAndDamagesTheArcher) {
     EXPECT_EQ(target.GetData()->health, 2);
 }
 
+// A tower is a cube scaled to its size: an arrow stuck in it must keep its own shape, not be
+// sheared by the tower's scale into a long streak.
+TEST_F(ArrowTest, AnArrowStuckInAStretchedTargetKeepsItsShape) {
+    AddArcher(Player(), 0, 0);
+    FindCrews();
+    engine::GameObject& wall = engine::Runtime::CreateObject("Wall");
+    wall.transform().SetLocalScale({5, 4, 7});
+    engine::Collider& box = wall.AddComponent<engine::BoxCollider>();
+    Arrow& a = Launch(Player(), 10, 0);
+    a.transform().SetEulerAngles({0, 0, -35});
+    const engine::Matrix4 before = a.transform().localToWorldMatrix();
+
+    a.OnTriggerEnter(box);
+
+    ASSERT_EQ(a.transform().parent()->parent(), &wall.transform());
+    const engine::Matrix4 after = a.transform().localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_LT(glm::distance(engine::Vector4(after[c]), engine::Vector4(before[c])), 1e-4f) << "column " << c;
+}
+
 struct HeadCase {
     bool enemyTarget;
     int expectedHealth;
