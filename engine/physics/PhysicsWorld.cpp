@@ -905,8 +905,8 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         RemoveBody(s);
         return s;
     }
-    Register(rb);  // a body used before its Awake
-    Enlist(rb);
+    if (!s.registered) Register(rb);  // a body used before its Awake
+    if (!s.listed) Enlist(rb);
     // A pose already found finite stays so until the transform changes.
     if (s.finiteVersion != rb.transform().poseVersion() && !FinitePose(rb.transform())) {
         if (!s.warned)
