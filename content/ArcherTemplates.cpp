@@ -240,6 +240,9 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
     auto& weapon = root.AddComponent<ManWeapon>();
     weapon.man = &man;
     weapon.weapons = {WeaponVisuals{&bow, 7, "Bow"}, WeaponVisuals{&bombInHand, 8, "Bomb"}};
+    int layers = animator.layerCount();
+    for (const WeaponVisuals& w : weapon.weapons) layers = std::max(layers, w.layer + 1);
+    animator.ReserveLayers(layers);
 
     // Arrows shown on the bow while aiming: each slides its first child.
     auto& display = root.AddComponent<DisplayArrows>();

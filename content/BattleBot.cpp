@@ -577,7 +577,8 @@ void BattleBot::Battle(LevelManager& level) {
 void BattleBot::PlanShot(LevelManager& level, Player_Bastion& player) {
     Bastion* enemy = level.Enemy();
     BastionMans* crew = enemy ? enemy->GetMans() : nullptr;
-    std::vector<Arrowman*> living;
+    std::vector<Arrowman*>& living = livingScratch;
+    living.clear();
     if (crew)
         for (const auto& m : crew->arrowmans)
             if (m) living.push_back(m.get());

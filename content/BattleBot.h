@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+class Arrowman;
 class BombLevelTutor;
 class WindowAnimations;
 class LevelManager;
@@ -121,6 +122,7 @@ private:
     float Uniform(float lo, float hi);
 
     std::mt19937 rng;
+    std::vector<Arrowman*> livingScratch;  // PlanShot's, kept for its room
     BotSkill skill;
     MergeBot merge;
     MetaWatch watch;

@@ -8,6 +8,7 @@
 #include "content/Services.h"
 #include "content/SkinTemplates.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -56,6 +57,8 @@ void ForgetProgramRun() {
     ControlledRandom::randoms.clear();
     KeyGenerator::ResetForTests();
     LocalizationManager::ResetForTests();
+    // The scene's look is set piecemeal (the skins window changes fog and shadows): a new run starts from the defaults.
+    engine::RenderSettings::Reset();
 }
 
 void EnsureGameAssets() {

@@ -11,7 +11,6 @@ const std::string kNoState;
 }
 
 Animator::Animator() {
-    layers.reserve(4);  // a crew's weapon layers: the first aim with each allocates nothing
     layers.push_back(Layer{1, "", 0, 0});
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,8 @@ public:
     void Update() override;
 
     int layerCount() const { return static_cast<int>(layers.size()); }
+    // Room for layers up to `count`, made ahead so that the first play on one allocates nothing.
+    void ReserveLayers(int count) { layers.reserve(static_cast<size_t>(std::max(count, 0))); }
     // Layers come into being when first named; a new layer's weight is 0, layer 0's is 1.
     void SetLayerWeight(int layer, float weight);
     float GetLayerWeight(int layer) const;

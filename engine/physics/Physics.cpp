@@ -33,20 +33,27 @@ struct Found {
 };
 
 // The queries' own lists, kept for their capacity: queries never nest (no game code runs inside one).
+// Sized up front: a query's first crowd of hits allocates nothing mid-battle.
+template <class T>
+std::vector<T> Reserved(size_t n) {
+    std::vector<T> v;
+    v.reserve(n);
+    return v;
+}
 std::vector<Found>& RayScratch() {
-    static std::vector<Found> v;
+    static std::vector<Found> v = Reserved<Found>(128);
     return v;
 }
 std::vector<Found>& SweepScratch() {
-    static std::vector<Found> v;
+    static std::vector<Found> v = Reserved<Found>(128);
     return v;
 }
 std::vector<Found>& OverlapScratch() {
-    static std::vector<Found> v;
+    static std::vector<Found> v = Reserved<Found>(128);
     return v;
 }
 std::vector<RaycastHit>& SweptScratch() {
-    static std::vector<RaycastHit> v;
+    static std::vector<RaycastHit> v = Reserved<RaycastHit>(128);
     return v;
 }
 

@@ -284,7 +284,7 @@ void DeliverTo(const Handle<Collider>& self, const Handle<Collider>& other, F&& 
     // deque so a deeper level never moves the lists of the levels still walking theirs.
     static std::deque<std::vector<Handle<Component>>> lists;
     static size_t depth = 0;
-    if (lists.size() <= depth) lists.emplace_back();
+    if (lists.size() <= depth) lists.emplace_back().reserve(64);
     std::vector<Handle<Component>>& receivers = lists[depth];
     receivers.clear();
     for (GameObject* g : targets)
@@ -315,7 +315,20 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 PhysicsWorld::PhysicsWorld() {
     std::fill(std::begin(collideMask), std::end(collideMask), ~0u);
+    // The lists a step fills, sized for a busy battle up front: growing one mid-battle is an
+    // allocation in a frame that should have none.
     leaving.reserve(256);  // a volley's landing switches that many off in one frame
+    bodies.reserve(1024);
+    liveBodies.reserve(1024);
+    colliders.reserve(4096);
+    liveColliders.reserve(4096);
+    for (auto* list : {&pending, &deliveringList}) list->reserve(256);
+    scratchMoving.reserve(1024);
+    scratchTouches.reserve(512);
+    scratchTouching.reserve(512);
+    touching.reserve(512);
+    scratchHits.reserve(64);
+    scratchIslands.reserve(256);
     CreateBullet();
 }
 
@@ -892,8 +905,8 @@ BodyState& PhysicsWorld::Refresh(Rigidbody& rb) {
         RemoveBody(s);
         return s;
     }
-    Register(rb);  // a body used before its Awake
-    Enlist(rb);
+    if (!s.registered) Register(rb);  // a body used before its Awake
+    if (!s.listed) Enlist(rb);
     // A pose already found finite stays so until the transform changes.
     if (s.finiteVersion != rb.transform().poseVersion() && !FinitePose(rb.transform())) {
         if (!s.warned)

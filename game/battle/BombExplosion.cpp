@@ -17,6 +17,13 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
+BombExplosion::BombExplosion() {
+    // Room made with the bomb, so its first blast in a battle allocates nothing.
+    victims.reserve(32);
+    if (hits.capacity() < 64) hits.reserve(64);
+    if (hitObjects.capacity() < 64) hitObjects.reserve(64);
+}
+
 void BombExplosion::Awake() {
     explosionLayerMask = engine::LayerMask::GetMask({"Default", "AllArrows", "Enemie"});
 }

@@ -14,6 +14,7 @@ class BastionMans;
 // and one layer knocked off each enemy building it reaches.
 class BombExplosion final : public engine::Component {
 public:
+    BombExplosion();
     engine::Handle<Arrow> arrow;  // the bomb carrying it; absent for a bomb balloon
     float destructionRadius = 3;
     float damageRadius = 1;

@@ -216,6 +216,20 @@ TEST_F(SceneTest, FogFadesFarObjectsToTheFogColour) {
         Near(pic.At(camera->WorldToScreenPoint(farCube.transform().position())), RenderSettings::fogColor));
 }
 
+// The sky of an empty world just below the horizon: the horizon's colour, unless a low sun
+// ahead lights it with its glow.
+TEST_F(SceneTest, SkyBelowTheHorizonGlowsOnlyTowardsALowSun) {
+    RenderSettings::skyGradient = true;
+    camera = &MakeCamera({0, 0, 0}, {0, 0, 10}, kSky);
+    Light& sun = MakeSun({3, 180, 0});  // 3 degrees above the horizon, straight ahead
+    const Vector3 below = camera->WorldToScreenPoint({0, -0.35f, 10});
+    const Color& horizon = RenderSettings::skyHorizon;
+    const Color ahead = Frame().At(below);
+    EXPECT_GT(ahead.r, horizon.r + 0.1f) << "the glow of the sun ahead";
+    sun.transform().SetEulerAngles({3, 0, 0});  // behind the camera
+    EXPECT_TRUE(Near(Frame().At(below), horizon)) << "no sun ahead: the horizon's colour";
+}
+
 TEST_F(SceneTest, DeflatedBalloonShrinksTowardItsBase) {
     camera = &MakeCamera({0, 1, -6}, {0, 1, 0}, kSky);
     MakeSun({50, -30, 0});

@@ -119,7 +119,7 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     vec3 albedo = vColor.rgb;
 #ifdef PATCHES
-    float v = textureGrad(uPatches, vWorld.xz * uPatchScale, dx.xz * uPatchScale, dy.xz * uPatchScale).r;
+    float v = texture(uPatches, vWorld.xz * uPatchScale).r;
     albedo *= 1.0 + vFlags.y * (v - 0.5) * 0.45;
     albedo = mix(albedo, albedo * vec3(1.08, 1.04, 0.8), vFlags.y * smoothstep(0.55, 0.8, v));
 #endif
@@ -182,38 +182,51 @@ void main() {
 }
 )";
 
-// The sky behind the scene: one triangle over the screen at the far plane, so only the pixels
-// nothing covers are shaded.
-// The point on the far plane is affine in the screen position, so the view ray is interpolated.
+// The sky behind the scene: a grid of cells over the screen at the far plane, coloured at
+// their corners (the gradient and the sun's glow change little across a cell), so a pixel of
+// sky costs no more than its depth test. Cells that look only below the horizon, away from the
+// sun, are left out: their sky is the horizon's colour, which the clear already holds.
 const char* kSkyVS = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
-out vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+const ivec2 kCells = ivec2(SKY_COLUMNS, SKY_ROWS);
+out vec3 vColor;
+vec3 Ray(vec2 ndc) {
+    vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    return normalize(far.xyz / far.w - uCamPos);
+}
+// The sun's glow by products, not pow(): a software GL pays dearly for each pow.
+float Glow(vec3 dir) {
+    float s2 = max(dot(dir, -uSunDir), 0.0);
+    s2 *= s2;
+    float s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+    return s16 * s16 * s16 * 0.35 + s4 * s2 * 0.08;
+}
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uCamPos;
-    gl_Position = vec4(p, 1.0, 1.0);
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    ivec2 c = ivec2(cell % kCells.x, cell / kCells.x);
+    // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    ivec2 k = ivec2(corner == 1 || corner == 2 || corner == 4 ? 1 : 0, corner == 2 || corner >= 4 ? 1 : 0);
+    vec2 size = 2.0 / vec2(kCells);
+    vec3 dir = Ray(vec2(c + k) * size - 1.0);
+    vColor = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6)) + vec3(1.0, 0.92, 0.7) * Glow(dir);
+    bool shows = false;
+    for (int i = 0; i < 4; ++i) {
+        vec3 d = Ray(vec2(c + ivec2(i & 1, i >> 1)) * size - 1.0);
+        shows = shows || d.y > 0.0 || Glow(d) > 0.5 / 255.0;
+    }
+    // A cell left out lies wholly outside the view volume, so it is clipped before it is drawn.
+    gl_Position = shows ? vec4(vec2(c + k) * size - 1.0, 1.0, 1.0) : vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(
-in vec3 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uSunDir;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-    vec3 dir = normalize(vRay);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 c = mix(uHorizon, uTop, pow(up, 0.6));
-    // The sun's glow by products, not pow(): a software GL pays dearly for each pow.
-    float s2 = max(dot(dir, -uSunDir), 0.0);
-    s2 *= s2;
-    float s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
-    c += vec3(1.0, 0.92, 0.7) * (s16 * s16 * s16 * 0.35 + s4 * s2 * 0.08);
-    fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // The world's picture stretched over the window: a rectangle of two triangles sampling it.
@@ -282,6 +295,8 @@ void main() {
 )";
 
 constexpr int kShadowSize = 1024;
+// The sky's grid: cells of about 50 x 55 pixels in the default window, small beside the sun's glow.
+constexpr int kSkyColumns = 12, kSkyRows = 24;
 constexpr int kLitShadows = 1, kLitPatches = 2, kLitVariants = 4;
 // Metres below y = 0 that shadows may still fall on (the ground's top is at 0).
 constexpr float kShadowFloor = 1;
@@ -578,9 +593,11 @@ bool SceneRenderer::Init() {
                                     (v & kLitPatches ? "#define PATCHES\n" : "");
         litOk = litOk && m.lit[v].Build("lit", (defines + kLitVS).c_str(), (defines + kLitFS).c_str());
     }
+    const std::string skyGrid = "#define SKY_COLUMNS " + std::to_string(kSkyColumns) + "\n#define SKY_ROWS " +
+                                std::to_string(kSkyRows) + "\n";
     if (!litOk || !m.depth.Build("depth", kDepthVS, kDepthFS) ||
         !m.unlit.Build("unlit", kUnlitVS, kUnlitFS) || !m.outline.Build("outline", kOutlineVS, kOutlineFS) ||
-        !m.sky.Build("sky", kSkyVS, kSkyFS) || !m.present.Build("present", kPresentVS, kPresentFS)) {
+        !m.sky.Build("sky", (skyGrid + kSkyVS).c_str(), kSkyFS) || !m.present.Build("present", kPresentVS, kPresentFS)) {
         Release();
         return false;
     }
@@ -1216,7 +1233,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
         glBindVertexArray(0);
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
