@@ -205,14 +205,14 @@ engine::GameObject& BuildBomb(const engine::AssetReader& r) {
     engine::GameObject& blast = Burst("Blast", root.transform(), {1, 0.6f, 0.1f, 1}, 40, 0.3f);
     engine::Handle<BombExplosion> boom = &explosion;
     engine::Handle<engine::GameObject> flash = &blast;
-    // The bomb goes off when it ends, wherever that is.
+    // The bomb goes off when it ends, wherever that is. The flash plays on its own, free of the
+    // bomb, and goes back under it when the pool makes the bomb fresh again.
     arrow.OnEnd.Add(engine::Listener<Arrow&>([boom, flash](Arrow&) {
         if (!boom) return;
         boom->Explosion();
         if (flash) {
             flash->transform().SetParent(nullptr, true);
             flash->SetActive(true);
-            engine::Runtime::Destroy(*flash, 1.5f);
         }
     }));
     return root;

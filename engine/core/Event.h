@@ -146,6 +146,17 @@ public:
             order.clear();
         }
     }
+    // Drops every listener after the first `n`: an object reused from a pool keeps the ones it
+    // was built with and loses those its last use added.
+    void KeepFirst(size_t n) {
+        if (running > 0) {
+            for (size_t i = n; i < order.size(); ++i) order[i].flags |= kRemoved;
+            dirty = true;
+        } else if (n < order.size()) {
+            store.resize(n);  // erasing at the end leaves the others in place
+            order.resize(n);
+        }
+    }
     size_t Count() const {
         size_t n = 0;
         for (const Entry& e : order) n += (e.flags & kRemoved) ? 0 : 1;

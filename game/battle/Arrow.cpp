@@ -201,7 +201,7 @@ void Arrow::CaptureFresh(int id, int type) {
             r->material();
             r->SetSharedMaterial(shared);
         }
-        fresh.push_back(FreshNode{&t, t.localPosition(), t.localRotation(), t.localScale(), t.gameObject().activeSelf(),
+        fresh.push_back(FreshNode{&t, t.parent(), t.localPosition(), t.localRotation(), t.localScale(), t.gameObject().activeSelf(),
                                   t.gameObject().layer, r, shared});
         for (engine::Transform* c : t.Children()) self(self, *c);
     };
@@ -210,18 +210,21 @@ void Arrow::CaptureFresh(int id, int type) {
     freshMaterial = renderer ? renderer->sharedMaterial() : nullptr;
     freshSideSpeed = sideSpeed;
     freshTargetZ = targetZ;
+    ownEndListeners = OnEnd.Count();
 }
 
 void Arrow::ResetToFresh() {
     engine::Tweens::Kill(&transform());
     for (const FreshNode& n : fresh) {
         if (!n.node) continue;
+        // The root stays as the pool keeps it (off, under the pool); blood and the like go back to their own state.
+        const bool root = n.node.get() == &transform();
+        if (!root && n.node->parent() != n.parent.get()) n.node->SetParent(n.parent.get(), false);
         n.node->SetLocalPosition(n.position);
         n.node->SetLocalRotation(n.rotation);
         n.node->SetLocalScale(n.scale);
         n.node->gameObject().layer = n.layer;
-        // The root stays as the pool keeps it (off); blood and the like go back to their own state.
-        if (n.node.get() != &transform()) n.node->gameObject().SetActive(n.active);
+        if (!root) n.node->gameObject().SetActive(n.active);
         if (n.renderer && n.material) n.renderer->SetSharedMaterial(n.material);
     }
     if (engine::Rigidbody* body = rb.get()) {
@@ -244,7 +247,7 @@ void Arrow::ResetToFresh() {
     }
     if (engine::Collider* c = GetComponent<engine::Collider>()) c->SetEnabled(true);
     SetEnabled(true);
-    OnEnd.Clear();
+    OnEnd.KeepFirst(ownEndListeners);
     hittedObject = nullptr;
     sender = nullptr;
     sideSpeed = freshSideSpeed;

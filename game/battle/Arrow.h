@@ -67,6 +67,7 @@ public:
 private:
     struct FreshNode {
         engine::Handle<engine::Transform> node;
+        engine::Handle<engine::Transform> parent;  // a part sent off on its own (a blast) comes back
         engine::Vector3 position{0};
         engine::Quaternion rotation{1, 0, 0, 0};
         engine::Vector3 scale{1};
@@ -82,6 +83,7 @@ private:
     };
     bool ended = false;  // OnEnd was raised
     int poolId = -1, poolType = -1;
+    size_t ownEndListeners = 0;  // the ones the template gave it, such as a bomb's blast
     std::vector<FreshNode> fresh;  // this object first, then its subtree
     FreshBody freshBody;
     std::shared_ptr<engine::Material> freshMaterial;

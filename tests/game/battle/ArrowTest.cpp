@@ -206,6 +206,39 @@ TEST_F(ArrowTest, AReusedProjectileBehavesLikeAFreshOne) {
     EXPECT_TRUE(holderObject->activeSelf());
 }
 
+// What its template gave a projectile stays through reuse, as a bomb's blast: the end listener
+// it was built with runs on every flight, the ones a volley added go, and a part sent off on its
+// own comes back under it.
+TEST_F(ArrowTest, AReusedProjectileKeepsWhatItWasBuiltWith) {
+    AddArcher(Player(), 0, 0);
+    AddArcher(Enemy(), 0, 0);
+    FindCrews();
+    Arrow& used = *Pool().pool[0][0].front();
+    engine::GameObject& flash = engine::Runtime::CreateObject("Flash", &used.transform());
+    flash.SetActive(false);
+    engine::Handle<engine::GameObject> flashHandle = &flash;
+    int blasts = 0;
+    used.OnEnd.Add(engine::Listener<Arrow&>([&blasts, flashHandle](Arrow&) {
+        ++blasts;
+        flashHandle->transform().SetParent(nullptr, true);
+        flashHandle->SetActive(true);
+    }));
+    used.CaptureFresh(0, 0);
+    Pool().pool[0][0].clear();
+    Pool().pool[0][0].emplace_back(&used);
+
+    for (int flight = 1; flight <= 2; ++flight) {
+        // Backwards off the bastion, where nothing is in the way.
+        ASSERT_EQ(&Launch(Player(), -6, 2), &used) << "flight " << flight;
+        engine::Runtime::StepSeconds(3.3f);
+        EXPECT_EQ(ended, 1) << "flight " << flight;
+        EXPECT_EQ(blasts, flight);
+        ASSERT_TRUE(flashHandle);
+        EXPECT_EQ(flash.transform().parent(), &used.transform()) << "flight " << flight;
+        EXPECT_FALSE(flash.activeSelf());
+    }
+}
+
 // Stuck in an archer that dies, every part of a projectile fades to grey; back from the pool it
 // flies in its own colours, each part with its shared material again.
 TEST_F(ArrowTest, AReusedProjectileThatFadedWithItsArcherComesBackInItsOwnColours) {
