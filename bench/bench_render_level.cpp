@@ -106,6 +106,7 @@ public:
         for (int f = 0; f < 2000 && !GameManager::CurrentLevel; ++f) engine::Runtime::Step();
         if (!GameManager::CurrentLevel) return;
         GameManager::GameData->main.saves->SetPref(Prefs::Level, PrefValue(kBusiestLevel));
+        GameManager::GameData->main.saves->SetPref(Prefs::CompletedLevels, PrefValue(kBusiestLevel + 1));  // the level text
         GameManager::Restart();
         engine::Runtime::Step();
         // The bot stays in this level: a won or lost battle is played again.
