@@ -137,15 +137,7 @@ public:
     void SetAsleep(C* object, void (C::*method)(Args...), bool asleep) {
         SetAsleep(BindKey(object, method), asleep);
     }
-    void Clear() {
-        if (running > 0) {
-            for (Entry& e : order) e.flags |= kRemoved;
-            dirty = true;
-        } else {
-            store.clear();
-            order.clear();
-        }
-    }
+    void Clear() { KeepFirst(0); }
     // Drops every listener after the first `n`: an object reused from a pool keeps the ones it
     // was built with and loses those its last use added.
     void KeepFirst(size_t n) {

@@ -207,7 +207,6 @@ void Arrow::CaptureFresh(int id, int type) {
     };
     walk(walk, transform());
     if (rb) freshBody = FreshBody{rb->mass, rb->drag, rb->angularDrag, rb->useGravity, rb->isKinematic};
-    freshMaterial = renderer ? renderer->sharedMaterial() : nullptr;
     freshSideSpeed = sideSpeed;
     freshTargetZ = targetZ;
     ownEndListeners = OnEnd.Count();
@@ -236,7 +235,6 @@ void Arrow::ResetToFresh() {
         body->SetEnabled(true);
     }
     if (animation) animation->Stop();
-    if (renderer && freshMaterial) renderer->SetSharedMaterial(freshMaterial);
     if (trail) {
         trail->Clear();
         trail->emitting = true;

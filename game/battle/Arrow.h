@@ -86,6 +86,5 @@ private:
     size_t ownEndListeners = 0;  // the ones the template gave it, such as a bomb's blast
     std::vector<FreshNode> fresh;  // this object first, then its subtree
     FreshBody freshBody;
-    std::shared_ptr<engine::Material> freshMaterial;
     float freshSideSpeed = 5, freshTargetZ = 0;
 };
