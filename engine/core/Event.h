@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -159,11 +160,15 @@ public:
     void Run(Args... args) {
         const size_t n = order.size();
         ++running;
-        for (size_t i = 0; i < n && i < order.size(); ++i) {
-            if (order[i].flags) continue;
-            const ListenerType& l = *order[i].listener;
-            if (!l.alive()) continue;
-            l.fn(args...);  // the deque keeps `l` in place while listeners are added
+        for (size_t i = 0;; ++i) {
+            // Sleeping and removed ones are passed over in a tight loop: a pool's hundreds of
+            // waiting listeners cost a run little. A listener may add more, so look again each time.
+            const size_t end = std::min(n, order.size());
+            const Entry* entries = order.data();
+            while (i < end && entries[i].flags) ++i;
+            if (i >= end) break;
+            const ListenerType& l = *entries[i].listener;
+            if (l.alive()) l.fn(args...);  // the deque keeps `l` in place while listeners are added
         }
         if (--running == 0 && dirty) {
             size_t kept = 0;
