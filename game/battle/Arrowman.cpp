@@ -31,7 +31,7 @@ void Arrowman::Init() {
     mans = GetComponentInParent<BastionMans>(true);
     bones.clear();
     for (engine::Rigidbody* bone : gameObject().GetComponentsInChildren<engine::Rigidbody>(true))
-        bones.push_back(bone);
+        if (!data || !data->IsWearBody(*bone)) bones.push_back(bone);
     bullets = GetComponentInParent<BulletSelector>(true);
     if (transform().childCount() > 0) {
         ragdoll = transform().GetChild(0);
