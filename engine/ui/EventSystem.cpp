@@ -1,5 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -51,6 +54,14 @@ Component* HandlerFor(Graphic* g) {
 }
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
+
+// A finger that stayed put taps what it pressed, even where a squashed button's edge has pulled
+// in from under it; what shows there then is only what lies behind the button.
+bool ReleasedStillOn(const Component& pressed, Graphic* hit, Vector2 moved) {
+    const float slop = 0.01f * static_cast<float>(std::min(Screen::width, Screen::height));
+    if (glm::length(moved) > slop || !pressed.isActiveAndEnabled()) return false;
+    return !hit || pressed.transform().IsChildOf(hit->transform());
+}
 
 // Runs the routing in the frame loop after Update; forgets everything on a runtime reset.
 class Router final : public System {
@@ -110,7 +121,8 @@ void EventSystem::Process() {
         PointerHandler* h = AsHandler(c);
         if (!h) return;
         h->OnPointerUp(e);
-        if (interactable && HandlerFor(e.hit) == c && !c->IsDestroying()) h->OnPointerClick(e);
+        const bool on = HandlerFor(e.hit) == c || ReleasedStillOn(*c, e.hit, pos - s.pressPosition);
+        if (interactable && on && !c->IsDestroying()) h->OnPointerClick(e);
         return;
     }
     s.pressOverUI = false;

@@ -76,6 +76,24 @@ TEST_F(ButtonTest, PressSquashesAndReleaseSpringsBackToTheRestScale) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonTest, AHeldTapNearTheEdgeClicksThoughTheSquashPulledTheEdgeIn) {
+    const Vector2 nearTop = Screen({0, 70});  // inside 75 at rest, outside 75 * 0.88 squashed
+    Input::PointerDown(nearTop);
+    Runtime::StepFrames(10);
+    ASSERT_LT(button->transform().localScale().y * 75, 70);
+    Input::PointerUp(nearTop);
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(clicks, 1);
+    // Moving off is still a change of mind.
+    Input::PointerDown(nearTop);
+    Runtime::StepFrames(10);
+    Input::PointerMove(Screen({0, 110}));
+    Runtime::Step(1.0f / 60);
+    Input::PointerUp(Screen({0, 110}));
+    Runtime::Step(1.0f / 60);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, ButtonHiddenMidPressComesBackAtRestAndDoesNotClick) {
     Input::PointerDown(Screen({0, 0}));
     Runtime::StepFrames(3);
