@@ -196,8 +196,8 @@ void Arrowman::KeepOwnMaterials() {
     // With room for projectiles to come, which stick in it and fade with it: the next look (a
     // wave's turn stocks again) and the death then find the room there.
     const size_t need = meshScratch.size() + 1;
-    if (fadeTargets.capacity() < need) fadeTargets.reserve(need + kStuckRoom);
-    if (meshScratch.capacity() < need) meshScratch.reserve(need + kStuckRoom);
+    if (fadeTargets.capacity() < need + kStuckRoom / 2) fadeTargets.reserve(need + kStuckRoom);
+    if (meshScratch.capacity() < need + kStuckRoom / 2) meshScratch.reserve(need + kStuckRoom);
 }
 
 void Arrowman::MakeRoom() {
