@@ -89,7 +89,7 @@ public:
     // The chest screen's report, when the level it followed was left through it.
     std::optional<ChestReport> TakeChestReport();
     // What the meta features did since the last call, one line each (MetaWatch).
-    std::vector<std::string> TakeMetaLines() { return watch.TakeLines(); }
+    std::span<const std::string> TakeMetaLines() { return watch.TakeLines(); }
     bool InBattle() const { return phase == Phase::Battle; }
 
 private:

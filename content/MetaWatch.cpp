@@ -1,7 +1,8 @@
 #include "content/MetaWatch.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -33,6 +34,11 @@ bool TutorEnd() {
 
 }  // namespace
 
+// A level's worth of lines, with room, made ahead: the bot tells a battle's end without the heap.
+MetaWatch::MetaWatch() : lines(16) {
+    for (std::string& line : lines) line.reserve(kLineRoom);
+}
+
 void MetaWatch::BeginLevel(int levelNumber) {
     number = levelNumber;
     frames = 0;
@@ -59,12 +65,27 @@ void MetaWatch::AfterFrame() {
 void MetaWatch::EndLevel(bool won) {
     if (!won) return;
     for (int l : {First, Shoot, Bomb})
-        if (shown[l]) Say(std::string("tutorial name=") + kLessonNames[l] + " level=" + std::to_string(number) + " state=done");
+        if (shown[l]) Say("tutorial name=%s level=%d state=done", kLessonNames[l], number);
 }
 
-std::vector<std::string> MetaWatch::TakeLines() { return std::exchange(lines, {}); }
+std::span<const std::string> MetaWatch::TakeLines() {
+    const std::span<const std::string> told(lines.data(), count);
+    count = 0;
+    return told;
+}
 
-void MetaWatch::Say(const std::string& line) { lines.push_back(line); }
+void MetaWatch::Say(const char* format, ...) {
+    if (count == lines.size()) lines.emplace_back().reserve(kLineRoom);
+    std::string& line = lines[count++];
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int length = std::max(0, std::vsnprintf(nullptr, 0, format, args));
+    line.resize(static_cast<size_t>(length));
+    std::vsnprintf(line.data(), line.size() + 1, format, again);
+    va_end(again);
+    va_end(args);
+}
 
 void MetaWatch::Tutorials() {
     bool now[Lessons] = {};
@@ -77,21 +98,27 @@ void MetaWatch::Tutorials() {
     for (int l = 0; l < Lessons; ++l)
         if (now[l] && !shown[l]) {
             shown[l] = true;
-            Say(std::string("tutorial name=") + kLessonNames[l] + " level=" + std::to_string(number) + " state=shown");
+            Say("tutorial name=%s level=%d state=shown", kLessonNames[l], number);
         }
     // The lesson only shows while it is not done, so the store is read only once it showed.
     if (!mergeDone && shown[Merge] && TutorEnd()) {
         mergeDone = true;
-        if (shown[Merge]) Say("tutorial name=merge level=" + std::to_string(number) + " state=done");
+        if (shown[Merge]) Say("tutorial name=merge level=%d state=done", number);
     }
 }
 
 void MetaWatch::Missions() {
     if (!missions || !missions->quests) return;
     const QuestsHolder& set = *missions->quests;
-    std::string names;
-    for (const Quest& q : set.quests)
-        names += (names.empty() ? "" : ",") + q.questDisplayName.value_or("?") + ":" + std::to_string(q.value);
+    std::string& names = questNames;
+    names.clear();
+    for (const Quest& q : set.quests) {
+        if (!names.empty()) names += ',';
+        if (q.questDisplayName) names += *q.questDisplayName;
+        else names += '?';
+        names += ':';
+        names += std::to_string(q.value);
+    }
     if (names != questSet) {
         questSet = names;
         questDone.assign(set.quests.size(), false);
@@ -101,24 +128,23 @@ void MetaWatch::Missions() {
             questClaimed[i] = set.quests[i].rewarded;
         }
         chestPaid = set.moneyGetted;
-        Say("missions level=" + std::to_string(number) + " set=" + std::to_string(set.last) + " quests=" + names +
-            " reward=" + std::to_string(set.reward));
+        Say("missions level=%d set=%d quests=%s reward=%d", number, set.last, names.c_str(), set.reward);
     }
     for (size_t i = 0; i < set.quests.size(); ++i) {
         const Quest& q = set.quests[i];
-        const std::string what = "mission level=" + std::to_string(number) + " quest=" + q.questDisplayName.value_or("?");
+        const char* name = q.questDisplayName ? q.questDisplayName->c_str() : "?";
         if (!questDone[i] && q.Check() >= 1.0f) {
             questDone[i] = true;
-            Say(what + " state=done");
+            Say("mission level=%d quest=%s state=done", number, name);
         }
         if (!questClaimed[i] && q.rewarded) {
             questClaimed[i] = true;
-            Say(what + " state=claimed coins=" + std::to_string(q.reward));
+            Say("mission level=%d quest=%s state=claimed coins=%d", number, name, q.reward);
         }
     }
     if (!chestPaid && set.moneyGetted) {
         chestPaid = true;
-        Say("missions level=" + std::to_string(number) + " chest=opened coins=" + std::to_string(set.reward));
+        Say("missions level=%d chest=opened coins=%d", number, set.reward);
     }
 }
 
@@ -131,11 +157,9 @@ void MetaWatch::Chests() {
     const UIChestItem* card = nullptr;
     if (screen && screen->cards)
         for (const UIChestItem* c : screen->cards->gameObject().GetComponentsInChildren<UIChestItem>()) card = c;
-    std::string line = "chest level=" + std::to_string(number) + " n=" + std::to_string(chestsOpened);
-    if (!card) line += " reward=unknown";
-    else if (card->mult == -1) line += " reward=skin skin=" + std::to_string(generator->tower);
-    else line += " reward=coins coins=" + std::to_string(card->Coins());
-    Say(line);
+    if (!card) Say("chest level=%d n=%zu reward=unknown", number, chestsOpened);
+    else if (card->mult == -1) Say("chest level=%d n=%zu reward=skin skin=%d", number, chestsOpened, generator->tower);
+    else Say("chest level=%d n=%zu reward=coins coins=%d", number, chestsOpened, card->Coins());
 }
 
 void MetaWatch::Skins() {
@@ -153,7 +177,7 @@ void MetaWatch::Skins() {
     now += " worn=" + std::to_string(manager->currentSkin);
     if (now == skins) return;
     skins = now;
-    Say("skins level=" + std::to_string(number) + " " + now);
+    Say("skins level=%d %s", number, now.c_str());
 }
 
 }  // namespace content

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@ namespace content {
 // screen and what it held, the skins owned and the one worn.
 class MetaWatch final {
 public:
+    MetaWatch();
     void BeginLevel(int number);  // a level scene stands; `number` is the one the player reads
     void AfterFrame();
     void EndLevel(bool won);
-    std::vector<std::string> TakeLines();
+    // The lines told since the last call; they hold until the next line is told.
+    std::span<const std::string> TakeLines();
 
 private:
     enum Lesson { First, Shoot, Merge, Bomb, Lessons };
@@ -28,7 +31,10 @@ private:
     void Missions();
     void Chests();
     void Skins();
-    void Say(const std::string& line);
+    // Written into a kept line, so telling one takes nothing from the heap once the room is there.
+    void Say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    static constexpr size_t kLineRoom = 160;  // characters each kept line starts with
 
     int number = 0;
     int frames = 0;
@@ -46,7 +52,9 @@ private:
     bool skinsSeen = false;          // ownedSeen and wornSeen hold the last frame's
     std::vector<int> ownedSeen;
     int wornSeen = 0;
-    std::vector<std::string> lines;
+    std::string questNames;          // Missions' scratch
+    std::vector<std::string> lines;  // the first `count` are told; the rest keep their room
+    size_t count = 0;
 };
 
 }  // namespace content

@@ -194,7 +194,7 @@ std::string JsonlMetricsSink::Line(const std::string& name, const EventParameter
 }
 
 void JsonlMetricsSink::ReportEvent(const std::string& name, const EventParameters& parameters) {
-    path = DataFolder::Path();
+    DataFolder::Path(path);
     path += '/';
     path += kFileName;
     char time[64];

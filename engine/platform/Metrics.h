@@ -18,6 +18,7 @@ using EventValue = std::variant<int32_t, bool, std::string>;
 // entries' room, so an event built again with the same keys allocates nothing.
 class EventParameters final {
 public:
+    EventParameters() { items.reserve(8); }  // as many as an event sets: the first of each needs no growth
     void Set(std::string_view key, int32_t value) { Put(key, EventValue(value)); }
     void Set(std::string_view key, bool value) { Put(key, EventValue(value)); }
     void Set(std::string_view key, std::string value) { Put(key, EventValue(std::move(value))); }

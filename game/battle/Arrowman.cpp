@@ -53,8 +53,15 @@ int Arrowman::GetBullets() const {
 
 void Arrowman::GetFloor() {
     const engine::Vector3 origin = transform().position() + engine::Vector3(0, 0.1f, 0);
+    // Kept for its room: a wave coming on its turn looks for its floors without the heap.
+    static std::vector<engine::RaycastHit> hits = [] {
+        std::vector<engine::RaycastHit> v;
+        v.reserve(32);
+        return v;
+    }();
+    engine::Physics::RaycastAll(hits, origin, engine::Vector3(0, -1, 0));
     // The archer's own colliders are not its floor.
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, engine::Vector3(0, -1, 0))) {
+    for (const engine::RaycastHit& hit : hits) {
         if (!hit.collider || hit.collider->transform().IsChildOf(transform())) continue;
         floor = hit.rigidbody;
         return;

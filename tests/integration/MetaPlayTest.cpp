@@ -46,7 +46,7 @@ TEST(MetaPlay, AFreshGameMeetsTheLessonsMissionsKeysAndChests) {
                 ++tries;
                 keysShot += r->key ? 1 : 0;
             }
-            for (std::string& l : bot.TakeMetaLines()) lines.push_back(std::move(l));
+            for (const std::string& l : bot.TakeMetaLines()) lines.push_back(l);
             if (!chests) chests = bot.TakeChestReport();
             return chests.has_value() || tries >= 15;
         },
