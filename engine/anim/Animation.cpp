@@ -46,6 +46,7 @@ bool Animation::Play(const std::string& clipName) {
     clip = clipName;
     clipTime = 0;
     playing = true;
+    SetHooksAsleep(false);
     return true;
 }
 
@@ -55,7 +56,11 @@ void Animation::Stop() {
 }
 
 void Animation::Update() {
-    if (!playing) return;
+    // Stopped: off the frame loop until the next Play.
+    if (!playing) {
+        SetHooksAsleep(true);
+        return;
+    }
     const Clip* c = Find(clip);
     if (!c) {  // the clip name was changed by hand to one that does not exist
         playing = false;

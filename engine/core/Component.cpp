@@ -16,6 +16,12 @@ void Component::SetEnabled(bool value) {
     Runtime::OnEnabledChanged(*this);
 }
 
+void Component::SetHooksAsleep(bool asleep) {
+    if (asleep == hooksAsleep) return;
+    hooksAsleep = asleep;
+    if (!asleep) Runtime::OnHooksWoken(*this);
+}
+
 void Component::Update() { noUpdate = true; }
 void Component::FixedUpdate() { noFixedUpdate = true; }
 void Component::LateUpdate() { noLateUpdate = true; }

@@ -62,6 +62,12 @@ public:
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
 
+protected:
+    // Takes the component off the frame loops until woken, when it goes back in its place: for one
+    // with nothing to do for a while (a stopped animation, a spent trail). It must wake itself
+    // before a hook would have something to do again.
+    void SetHooksAsleep(bool asleep);
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -74,6 +80,7 @@ private:
     bool noUpdate = false;       // the base hooks ran: nothing to call there
     bool noFixedUpdate = false;
     bool noLateUpdate = false;
+    bool hooksAsleep = false;
     const void* classKey = nullptr;  // the concrete class's ComponentType key, set when added
     unsigned char hooked = 0;        // bits: on the Update, FixedUpdate and LateUpdate loops
     unsigned long long order = 0;    // creation order, the order of the loops

@@ -20,6 +20,7 @@ struct LifecycleAccess {
     static bool noUpdate(const Component& c) { return c.noUpdate; }
     static bool noFixedUpdate(const Component& c) { return c.noFixedUpdate; }
     static bool noLateUpdate(const Component& c) { return c.noLateUpdate; }
+    static bool hooksAsleep(const Component& c) { return c.hooksAsleep; }
     static unsigned char& hooked(Component& c) { return c.hooked; }
     static unsigned long long& order(Component& c) { return c.order; }
     static unsigned long long order(const Component& c) { return c.order; }
@@ -112,10 +113,13 @@ bool Eligible(const Component& c) {
 
 std::array<HookList*, 3> HookLists() { return {&S().updaters, &S().fixers, &S().laters}; }
 
+// Nothing to call on this loop, for now or for good.
+bool Idle(const HookList& h, const Component& c) { return LA::hooksAsleep(c) || h.empty(c); }
+
 // Puts a started, eligible component on the loops it is missing from, in creation order.
 void Hook(Component& c) {
     for (HookList* h : HookLists()) {
-        if ((LA::hooked(c) & h->bit) || h->empty(c)) continue;
+        if ((LA::hooked(c) & h->bit) || Idle(*h, c)) continue;
         LA::hooked(c) |= h->bit;
         const auto pos = std::upper_bound(h->list.begin(), h->list.end(), LA::order(c),
                                           [](unsigned long long o, const Component* e) { return o < LA::order(*e); });
@@ -294,17 +298,17 @@ void RunHook(HookList& h) {
     h.walking = true;
     for (h.at = 0; h.at < h.list.size(); ++h.at) {
         Component* c = h.list[h.at];
-        if (!c || !LA::started(*c) || !Eligible(*c)) {
+        if (!c || !LA::started(*c) || !Eligible(*c) || LA::hooksAsleep(*c)) {
             stale = true;
             continue;
         }
         (c->*h.hook)();
-        stale = stale || !h.list[h.at] || h.empty(*c);
+        stale = stale || !h.list[h.at] || Idle(h, *c);
     }
     h.walking = false;
     if (!stale) return;
     std::erase_if(h.list, [&h](Component* c) {
-        if (c && LA::started(*c) && Eligible(*c) && !h.empty(*c)) return false;
+        if (c && LA::started(*c) && Eligible(*c) && !Idle(h, *c)) return false;
         if (c) LA::hooked(*c) &= static_cast<unsigned char>(~h.bit);
         return true;
     });
@@ -546,6 +550,10 @@ void Runtime::OnEnabledChanged(Component& c) {
     } else {
         DisableNow(c);
     }
+}
+
+void Runtime::OnHooksWoken(Component& c) {
+    if (LA::started(c) && Eligible(c)) Hook(c);
 }
 
 void Runtime::ReserveCoroutines(size_t count) {

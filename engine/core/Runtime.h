@@ -74,6 +74,7 @@ public:
     static void OnComponentAdded(Component& c);
     static void OnActiveChanged(GameObject& o, bool nowActive);
     static void OnEnabledChanged(Component& c);
+    static void OnHooksWoken(Component& c);
     static CoroutineId StartCoroutine(Component& owner, Coroutine routine);
     // Keeps room for `count` coroutines running at once, so starting them takes nothing from the heap.
     static void ReserveCoroutines(size_t count);

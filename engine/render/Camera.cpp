@@ -77,11 +77,27 @@ Matrix4 Camera::projectionMatrix() const {
     return projection;
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-    const Vector4 view = worldToCameraMatrix() * Vector4(world, 1.0f);
-    const Vector4 clip = projectionMatrix() * view;
+namespace {
+Vector3 ToViewport(const Matrix4& toCamera, const Matrix4& lens, const Vector3& world) {
+    const Vector4 view = toCamera * Vector4(world, 1.0f);
+    const Vector4 clip = lens * view;
     const float w = std::fabs(clip.w) < 1e-8f ? 1e-8f : clip.w;
     return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, view.z};
+}
+}  // namespace
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    return ToViewport(worldToCameraMatrix(), projectionMatrix(), world);
+}
+
+Camera::ScreenProjection Camera::screenProjection() const {
+    return {worldToCameraMatrix(), projectionMatrix(),
+            Vector2(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()))};
+}
+
+Vector3 Camera::ScreenProjection::WorldToScreenPoint(const Vector3& world) const {
+    const Vector3 v = ToViewport(view, lens, world);
+    return {v.x * pixels.x, v.y * pixels.y, v.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {

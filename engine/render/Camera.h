@@ -48,6 +48,14 @@ public:
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
     Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+    // The view and lens as they are now, for frame code that projects many points at once: the
+    // same numbers as WorldToScreenPoint without asking the transform each time.
+    struct ScreenProjection {
+        Matrix4 view{1}, lens{1};
+        Vector2 pixels{0, 0};
+        Vector3 WorldToScreenPoint(const Vector3& world) const;
+    };
+    ScreenProjection screenProjection() const;
     // From the near plane through the screen point, direction normalised.
     Ray ScreenPointToRay(const Vector3& screen) const;
     Ray ViewportPointToRay(const Vector3& viewport) const;

@@ -19,9 +19,12 @@ void ParticleEffect::OnDisable() {
 
 void ParticleEffect::Update() {
     Simulate(Time::deltaTime());
+    // Spent: off the frame loop until the next Play.
+    if (!playing && particles.empty()) SetHooksAsleep(true);
 }
 
 void ParticleEffect::Play() {
+    SetHooksAsleep(false);
     playing = true;
     sinceBurst = 0;
     Emit();

@@ -7,10 +7,19 @@ namespace engine {
 
 TrailRenderer::TrailRenderer() : ring(kCapacity) {}
 
+void TrailRenderer::SetEmitting(bool value) {
+    isEmitting = value;
+    if (value) SetHooksAsleep(false);
+}
+
 void TrailRenderer::LateUpdate() {
     // Dropping expired points each frame keeps the readers' scans short.
     count -= OldestLive();
-    if (!emitting) return;
+    if (!isEmitting) {
+        // Spent: off the frame loop until it emits or is given a point again.
+        if (count == 0) SetHooksAsleep(true);
+        return;
+    }
     const Vector3 p = transform().position();
     if (count > 0) {
         const Point& last = ring[static_cast<size_t>((head + kCapacity - 1) % kCapacity)];
@@ -20,6 +29,7 @@ void TrailRenderer::LateUpdate() {
 }
 
 void TrailRenderer::AddPosition(const Vector3& world) {
+    SetHooksAsleep(false);
     count -= OldestLive();
     ring[static_cast<size_t>(head)] = {world, Time::time()};
     head = (head + 1) % kCapacity;

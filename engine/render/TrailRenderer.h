@@ -23,9 +23,10 @@ public:
     float startWidth = 0.2f;  // at the object
     float endWidth = 0;       // at the oldest point
     Color color = Color::White();
-    bool emitting = true;
     float minVertexDistance = 0.1f;  // a new point only after moving this far
 
+    bool emitting() const { return isEmitting; }  // records points while true
+    void SetEmitting(bool value);
     void LateUpdate() override;
 
     void Clear() { head = count = 0; }
@@ -42,6 +43,7 @@ private:
     std::vector<Point> ring;
     int head = 0;   // next slot to write
     int count = 0;  // stored points, live or expired
+    bool isEmitting = true;
 };
 
 }  // namespace engine

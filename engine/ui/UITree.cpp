@@ -1,5 +1,7 @@
 #include "engine/ui/UITree.h"
 
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -11,6 +13,32 @@ namespace engine {
 
 namespace {
 
+// What an element's numbers are worked out from, besides its parent's: a walk that finds these
+// as they were, under an unchanged parent, keeps the numbers it has.
+struct PlaceInputs {
+    Vector2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0}, sizeDelta{0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector2 scale{0};
+    float groupAlpha = 1;
+    float groupFlags = 0;  // blocksRaycasts + 2 interactable, as a float to keep the struct unpadded
+};
+
+PlaceInputs InputsOf(const RectTransform& rt, const CanvasGroup* group) {
+    PlaceInputs in;
+    in.anchorMin = rt.anchorMin;
+    in.anchorMax = rt.anchorMax;
+    in.pivot = rt.pivot;
+    in.anchoredPosition = rt.anchoredPosition;
+    in.sizeDelta = rt.sizeDelta;
+    in.rotation = rt.transform().localRotation();
+    in.scale = Vector2(rt.transform().localScale());
+    if (group) {
+        in.groupAlpha = group->alpha;
+        in.groupFlags = (group->blocksRaycasts ? 1.0f : 0.0f) + (group->interactable ? 2.0f : 0.0f);
+    }
+    return in;
+}
+
 // What a walk found besides the numbers: which element sits where in the list and what on it
 // changes the numbers. It holds until a root canvas's subtree changes its structure (an object
 // coming, going or switched, a component added, enabled, disabled or destroyed), which the
@@ -19,6 +47,8 @@ struct Node {
     const CanvasGroup* group = nullptr;  // an enabled one on this element
     LayoutGroup* layout = nullptr;       // an enabled one on this element
     int parent = -1;                     // its index in the list, -1 at a root canvas
+    PlaceInputs inputs;                  // as the numbers were last worked out
+    bool moved = false;                  // the numbers changed in the walk under way
 };
 
 struct RootSeen {
@@ -84,6 +114,7 @@ void Visit(Cache& c, RectTransform& rt, int parent) {
     n.parent = parent;
     if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) n.group = g;
     if (LayoutGroup* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) n.layout = layout;
+    n.inputs = InputsOf(rt, n.group);
     UIElement e;
     e.rect = &rt;
     e.graphic = o.GetComponent<Graphic>();
@@ -121,15 +152,32 @@ const std::vector<UIElement>& UITree::Walk() {
     Runtime::AddSystem(&c);
     const std::vector<Canvas*>& roots = Canvas::RootCanvases();
     if (SameShape(c, roots)) {
-        // The same elements in the same order: only the numbers are worked out again.
+        // The same elements in the same order: only numbers whose inputs changed are worked out
+        // again. Parents come before their children, and a layout arranges its children before
+        // they are looked at, so a change reaches everything it moves.
         for (size_t i = 0; i < c.list.size(); ++i) {
             UIElement& e = c.list[i];
-            const Node& n = c.nodes[i];
-            if (n.parent < 0)
+            Node& n = c.nodes[i];
+            const PlaceInputs now = InputsOf(*e.rect, n.group);
+            if (n.parent < 0) {
+                // The screen's size and the canvas's scale are inputs too: a root is worked out always.
+                const UIElement was = e;
                 PlaceRoot(e);
-            else
-                Place(e, c.list[static_cast<size_t>(n.parent)]);
-            Finish(e, n);
+                Finish(e, n);
+                n.moved = std::memcmp(&now, &n.inputs, sizeof now) != 0 ||
+                          std::memcmp(&was.toScreen, &e.toScreen, sizeof e.toScreen) != 0 ||
+                          std::memcmp(&was.local, &e.local, sizeof e.local) != 0;
+            } else {
+                n.moved = c.nodes[static_cast<size_t>(n.parent)].moved ||
+                          std::memcmp(&now, &n.inputs, sizeof now) != 0;
+                if (n.moved) {
+                    Place(e, c.list[static_cast<size_t>(n.parent)]);
+                    Finish(e, n);
+                } else if (n.layout) {
+                    n.layout->Arrange(e.local);
+                }
+            }
+            n.inputs = now;
         }
         return c.list;
     }

@@ -21,8 +21,8 @@ struct UIElement {
 // Walks every root canvas (enabled, on an active object) in draw order: canvases by
 // sortingOrder, inside one depth first with later siblings after earlier ones, so the list is
 // back to front. Layout groups arrange their children on the way down. The list is reused, and
-// so is what it found until a canvas's tree changes: a walk of an unchanged tree only works the
-// numbers out again.
+// so is what it found until a canvas's tree changes: a walk of an unchanged tree works out again
+// only the numbers of elements whose placement, group or parent changed.
 class UITree final {
 public:
     static const std::vector<UIElement>& Walk();

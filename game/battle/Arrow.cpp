@@ -161,7 +161,7 @@ void Arrow::OnTriggerEnter(engine::Collider& other) {
         engine::Tweens::DOScale(transform(), transform().localScale() * 0.001f, 0.5f);
         AddToPref(Prefs::BalloonsDead);
     }
-    if (trail) trail->emitting = false;
+    if (trail) trail->SetEmitting(false);
     hittedObject = &hit.transform();
     DisableArrow();
 }
@@ -237,7 +237,7 @@ void Arrow::ResetToFresh() {
     if (animation) animation->Stop();
     if (trail) {
         trail->Clear();
-        trail->emitting = true;
+        trail->SetEmitting(true);
     }
     if (engine::Rigidbody* body = rb.get()) {
         body->SetVelocity(engine::Vector3(0));

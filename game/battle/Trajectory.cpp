@@ -1,6 +1,8 @@
 #include "game/battle/Trajectory.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -69,24 +71,30 @@ void Trajectory::UpdateDots(const engine::Vector3& ballPos, const engine::Vector
 void Trajectory::HideDotsUnderUI() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    seenFrom = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    // Each dot's circle on the screen, once: the camera's matrices are rebuilt on every projection.
+    // Each dot's circle on the screen, once, all from one look at the camera.
+    const engine::Camera::ScreenProjection screen = cam->screenProjection();
+    seenFrom = screen.lens * screen.view;
     const engine::Vector3 up = cam->transform().up();
     dotsOnScreen.clear();
+    engine::Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const auto& dot : dotsList) {
         if (!dot) continue;
         const engine::Vector3 centre = dot->position();
-        const engine::Vector3 s = cam->WorldToScreenPoint(centre);
+        const engine::Vector3 s = screen.WorldToScreenPoint(centre);
         const bool front = s.z > 0;
         dot->gameObject().SetActive(front);
         if (!front) continue;
         const float r = glm::distance(engine::Vector2(s),
-                                      engine::Vector2(cam->WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
+                                      engine::Vector2(screen.WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
         dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(s), r});
+        lo = glm::min(lo, engine::Vector2(s.x - r, s.y - r));
+        hi = glm::max(hi, engine::Vector2(s.x + r, s.y + r));
     }
     if (dotsOnScreen.empty()) return;
     // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
-    for (const engine::UITree::ShownRect& e : engine::UITree::ShownRects())
+    for (const engine::UITree::ShownRect& e : engine::UITree::ShownRects()) {
+        // Most panels are nowhere near the arc.
+        if (hi.x < e.lo.x || lo.x > e.hi.x || hi.y < e.lo.y || lo.y > e.hi.y) continue;
         for (DotOnScreen& d : dotsOnScreen) {
             if (!d.dot) continue;
             if (d.at.x + d.r >= e.lo.x && d.at.x - d.r <= e.hi.x && d.at.y + d.r >= e.lo.y && d.at.y - d.r <= e.hi.y) {
@@ -94,6 +102,7 @@ void Trajectory::HideDotsUnderUI() {
                 d.dot = nullptr;
             }
         }
+    }
 }
 
 void Trajectory::Show() {

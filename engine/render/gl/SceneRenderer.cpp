@@ -1271,7 +1271,7 @@ void SceneRenderer::Impl::DrawCamera(Camera& cam, int windowH, Stats& stats) {
         for (int i = 0; i < count; ++i) trailPoints.push_back(t->GetPoint(i));
         // The ribbon reaches the object itself while it still emits.
         const Vector3 head = t->transform().position();
-        if (t->emitting && (trailPoints.empty() || glm::distance(trailPoints.back().position, head) > 1e-3f))
+        if (t->emitting() && (trailPoints.empty() || glm::distance(trailPoints.back().position, head) > 1e-3f))
             trailPoints.push_back({head, now});
         if (trailPoints.size() < 2) continue;
         stats.trailPoints += static_cast<int>(trailPoints.size());

@@ -162,6 +162,62 @@ TEST_F(LifecycleTest, ObjectsSwitchedOffAndOnKeepTheirPlaceInTheLoops) {
     EXPECT_EQ(journal, (std::vector<std::string>{"switch", "b.OnDisable", "a.Update", "switch"}));
 }
 
+// Leaves the frame loop after each Update until woken.
+class Napper final : public Component {
+public:
+    std::string tagName;
+    void Update() override {
+        journal.push_back(tagName + ".Update");
+        SetHooksAsleep(true);
+    }
+    void Wake() { SetHooksAsleep(false); }
+};
+
+// Wakes another from its Update.
+class Waker final : public Component {
+public:
+    Napper* target = nullptr;
+    void Update() override {
+        journal.push_back("wake");
+        if (target) target->Wake();
+        target = nullptr;
+    }
+};
+
+// A component asleep is skipped and comes back in its place when woken: in the same frame by an
+// earlier component's Update, from the next frame by a later one's.
+TEST_F(LifecycleTest, SleepingHooksAreSkippedAndWakeInTheirPlace) {
+    Waker& early = Runtime::CreateObject("first").AddComponent<Waker>();
+    Napper& a = Runtime::CreateObject("a").AddComponent<Napper>();
+    a.tagName = "a";
+    Runtime::CreateObject("b").AddComponent<Ticker>().tagName = "b";
+    Waker& late = Runtime::CreateObject("last").AddComponent<Waker>();
+    Runtime::Step(0.01f);
+    journal.clear();
+
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"wake", "b.Update", "wake"}));
+    journal.clear();
+    early.target = &a;
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"wake", "a.Update", "b.Update", "wake"}));
+    journal.clear();
+    late.target = &a;
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"wake", "b.Update", "wake"}));
+    journal.clear();
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"wake", "a.Update", "b.Update", "wake"}));
+    // Woken while switched off, it waits for its object to come back.
+    journal.clear();
+    a.gameObject().SetActive(false);
+    a.Wake();
+    Runtime::Step(0.01f);
+    a.gameObject().SetActive(true);
+    Runtime::Step(0.01f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"wake", "b.Update", "wake", "wake", "a.Update", "b.Update", "wake"}));
+}
+
 TEST_F(LifecycleTest, DestructionAtEndOfFrameEmptiesHandles) {
     GameObject& o = Runtime::CreateObject("a");
     GameObject& child = Runtime::CreateObject("child", &o.transform());

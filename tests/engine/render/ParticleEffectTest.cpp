@@ -67,6 +67,12 @@ TEST_F(ParticleEffectTest, BurstStartsAtTheObjectFallsAndDiesAfterItsLifetime) {
     Runtime::StepSeconds(0.6f);
     EXPECT_EQ(p.particleCount(), 0);
     EXPECT_FALSE(p.isPlaying());
+
+    // Spent, it plays again as a fresh one does.
+    p.Play();
+    const float again = meanVy();
+    Runtime::StepSeconds(0.3f);
+    EXPECT_NEAR(meanVy(), again - 9.81f * 0.3f, 0.2f);
 }
 
 TEST_F(ParticleEffectTest, ActivationPlaysLoopingEmitsAgainAndStopCanClear) {

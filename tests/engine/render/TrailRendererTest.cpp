@@ -47,12 +47,12 @@ TEST_F(TrailRendererTest, RecordsPathOldestFirstAndForgetsPointsOlderThanItsTime
 TEST_F(TrailRendererTest, SmallMovesAndStoppedEmissionAddNothing) {
     Fly(10, 0.01f);  // under the minimum vertex distance
     EXPECT_EQ(trail->positionCount(), 1);
-    trail->emitting = false;
+    trail->SetEmitting(false);
     Fly(10, 1.0f);
     EXPECT_EQ(trail->positionCount(), 1);
     Runtime::StepSeconds(1);  // what was left fades away
     EXPECT_EQ(trail->positionCount(), 0);
-    trail->emitting = true;
+    trail->SetEmitting(true);
     Fly(3, 1.0f);
     EXPECT_EQ(trail->positionCount(), 3);
     trail->Clear();

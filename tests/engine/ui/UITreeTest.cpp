@@ -128,6 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
                        grid.cellSize = {100, 100};
                    },
                    "Canvas-(621) Panel@0.50(621) A@0.50(571) B@0.50(671) Second-(621) Over-(621) "},
+        // The numbers alone: a walk keeps those of elements whose inputs it finds unchanged.
+        TreeChange{"PanelMoved",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+                       p.GetComponent<RectTransform>()->anchoredPosition = {100, 0};
+                   },
+                   "Canvas-(621) Panel@0.50(721) A@0.50(621) B@0.50(821) Second-(621) Over-(621) "},
+        TreeChange{"PanelScaled",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) { p.transform().SetLocalScale({2, 2, 1}); },
+                   "Canvas-(621) Panel@0.50(621) A@0.50(421) B@0.50(821) Second-(621) Over-(621) "},
+        TreeChange{"ChildPivotMoved",
+                   [](GameObject&, GameObject& a, GameObject&, GameObject&) { a.GetComponent<RectTransform>()->pivot = {0, 0.5f}; },
+                   "Canvas-(621) Panel@0.50(621) A@0.50(546) B@0.50(721) Second-(621) Over-(621) "},
+        TreeChange{"GroupFaded",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) { p.GetComponent<CanvasGroup>()->alpha = 0.25f; },
+                   "Canvas-(621) Panel@0.25(621) A@0.25(521) B@0.25(721) Second-(621) Over-(621) "},
+        TreeChange{"LayoutCellsWidened",
+                   [](GameObject& p, GameObject&, GameObject&, GameObject&) {
+                       auto& grid = p.AddComponent<GridLayoutGroup>();
+                       grid.cellSize = {100, 100};
+                       Describe();
+                       grid.cellSize = {200, 100};
+                   },
+                   "Canvas-(621) Panel@0.50(621) A@0.50(521) B@0.50(721) Second-(621) Over-(621) "},
+        TreeChange{"ScreenWidened",
+                   [](GameObject&, GameObject&, GameObject&, GameObject&) { Screen::width = 2484; },
+                   "Canvas-(1242) Panel@0.50(1242) A@0.50(1042) B@0.50(1442) Second-(1242) Over-(1242) "},
         TreeChange{"ParentOfARootCanvasSwitchedOff",
                    [](GameObject&, GameObject&, GameObject&, GameObject& h) { h.SetActive(false); },
                    "Canvas-(621) Panel@0.50(621) A@0.50(521) B@0.50(721) "}),
