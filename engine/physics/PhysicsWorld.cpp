@@ -1385,4 +1385,21 @@ void PhysicsWorld::AfterFixedStep() {
     delivering = nested;
 }
 
+// The shapes are built as the first step would build them: a body whose colliders stand the same
+// when it wakes keeps them, and one that changed meanwhile is rebuilt then as before.
+void PhysicsWorld::Prepare(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) StateOf(*c);
+    for (CharacterJoint* j : root.GetComponentsInChildren<CharacterJoint>(true)) StateOf(*j);
+    for (Rigidbody* rb : root.GetComponentsInChildren<Rigidbody>(true)) {
+        BodyState& s = StateOf(*rb);
+        if (s.built || !FinitePose(rb->transform())) continue;
+        scratchKey.clear();
+        scratchCols.clear();
+        collectSkippedPose = false;
+        CollectSolids(rb->transform(), glm::scale(Matrix4(1), rb->transform().lossyScale()), Quaternion(1, 0, 0, 0),
+                      true, scratchKey, scratchCols);
+        if (!collectSkippedPose) BuildBodyShape(s, scratchKey, scratchCols);
+    }
+}
+
 }  // namespace engine

@@ -161,6 +161,7 @@ public:
     void Unregister(CharacterJoint& j);
 
     BodyState& Refresh(Rigidbody& rb);  // brings one body up to date with its fields and colliders
+    void Prepare(GameObject& root);     // states and body shapes made ahead (Physics::Prepare)
     void SyncForQuery();                // the whole scene, poses and bounds, before a query
 
     btDiscreteDynamicsWorld& World() { return *world; }

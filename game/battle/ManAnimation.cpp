@@ -39,6 +39,12 @@ void ManAnimation::Awake() {
         arrowMan->OnInit += engine::Bind(this, &ManAnimation::Init);
 }
 
+void ManAnimation::MakeRoom() {
+    if (!animator) return;
+    animator->ReserveParameter(Idle);
+    animator->ReserveParameter(engine::Animator::StringToHash("BackShoot"));
+}
+
 void ManAnimation::Init() {
     if (inited) return;
     inited = true;
