@@ -263,7 +263,8 @@ private:
     std::vector<TouchEntry> scratchTouches;
     std::vector<PairKey> scratchTouching;
     std::vector<std::pair<Collider*, Vector3>> scratchHits;
-    std::vector<int> scratchIslands;  // islands with a body not at rest
+    // Islands of the bodies not at rest, and of those that move and that lie still, once for each body.
+    std::vector<int> scratchRestless, scratchStirring, scratchLying;
 };
 
 }  // namespace engine
