@@ -47,6 +47,7 @@ struct Totals {
     double wallSeconds = 0;
     long long countedFrames = 0, countedAllocations = 0;
     std::array<long long, PhaseCount> phaseFrames{}, phaseAllocations{};
+    std::array<std::vector<double>, PhaseCount> phaseUs;  // counted frames' times, by phase
     size_t liveStart = 0, liveEnd = 0;  // first battle's
 };
 
@@ -112,6 +113,7 @@ void PlayLargestLevel(unsigned seed, Totals& t, bool first) {
             t.countedAllocations += allocs;
             ++t.phaseFrames[phase];
             t.phaseAllocations[phase] += allocs;
+            t.phaseUs[phase].push_back(us);
         }
         if (report) break;
     }
@@ -141,6 +143,7 @@ bool PlayInChild(unsigned seed, Totals& t, bool first) {
         close(fds[0]);
         Totals own;
         own.frameUs.reserve(200000);
+        for (std::vector<double>& us : own.phaseUs) us.reserve(200000);
         PlayLargestLevel(seed, own, first);
         const size_t n = own.frameUs.size();
         const auto put = [&](const void* p, size_t bytes) {
@@ -160,6 +163,11 @@ bool PlayInChild(unsigned seed, Totals& t, bool first) {
         put(own.phaseAllocations.data(), sizeof own.phaseAllocations);
         put(&own.liveStart, sizeof own.liveStart);
         put(&own.liveEnd, sizeof own.liveEnd);
+        for (const std::vector<double>& us : own.phaseUs) {
+            const size_t count = us.size();
+            put(&count, sizeof count);
+            put(us.data(), count * sizeof(double));
+        }
         _exit(0);
     }
     close(fds[1]);
@@ -184,6 +192,12 @@ bool PlayInChild(unsigned seed, Totals& t, bool first) {
     get(own.phaseAllocations.data(), sizeof own.phaseAllocations);
     get(&own.liveStart, sizeof own.liveStart);
     get(&own.liveEnd, sizeof own.liveEnd);
+    for (std::vector<double>& us : own.phaseUs) {
+        size_t count = 0;
+        get(&count, sizeof count);
+        us.resize(ok ? count : 0);
+        get(us.data(), us.size() * sizeof(double));
+    }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -198,6 +212,7 @@ bool PlayInChild(unsigned seed, Totals& t, bool first) {
     for (int p = 0; p < PhaseCount; ++p) {
         t.phaseFrames[p] += own.phaseFrames[p];
         t.phaseAllocations[p] += own.phaseAllocations[p];
+        t.phaseUs[p].insert(t.phaseUs[p].end(), own.phaseUs[p].begin(), own.phaseUs[p].end());
     }
     if (first) {
         t.liveStart = own.liveStart;
@@ -226,6 +241,16 @@ int main() {
         std::printf(" %s=%.2f/%lld", kPhaseNames[p],
                     t.phaseFrames[p] > 0 ? static_cast<double>(t.phaseAllocations[p]) / static_cast<double>(t.phaseFrames[p]) : 0,
                     t.phaseFrames[p]);
+    std::printf("\n");
+    // Where the spiky frames are: a few slow turn changes weigh on the mean like many flight frames.
+    std::printf("battle frame_us by phase (mean/p99):");
+    for (int p = 0; p < PhaseCount; ++p) {
+        const std::vector<double>& us = t.phaseUs[p];
+        double sum = 0;
+        for (double u : us) sum += u;
+        std::printf(" %s=%.1f/%.1f", kPhaseNames[p], us.empty() ? 0 : sum / static_cast<double>(us.size()),
+                    Percentile(us, 0.99));
+    }
     std::printf("\n");
     return 0;
 }

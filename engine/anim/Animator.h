@@ -37,6 +37,8 @@ public:
     // How many seconds one cycle of a state lasts at speed 1; states default to 1 s.
     void SetStateLength(const std::string& stateName, float seconds);
 
+    // Makes a parameter ahead, unset (it reads 0 / false): its first set then allocates nothing.
+    void ReserveParameter(int hash) { parameters.try_emplace(hash); }
     void SetFloat(const std::string& param, float value) { SetFloat(StringToHash(param), value); }
     void SetFloat(int hash, float value);
     float GetFloat(const std::string& param) const { return GetFloat(StringToHash(param)); }

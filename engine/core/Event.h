@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SmallBlocks.h"
 
 namespace engine {
 
@@ -99,6 +100,15 @@ public:
         std::swap(dirty, o.dirty);
         Repoint();
         return *this;
+    }
+
+    // Neither side's listeners move, so their entries stay valid; not while either runs.
+    friend void swap(Event& a, Event& b) noexcept {
+        a.store.swap(b.store);
+        a.order.swap(b.order);
+        std::swap(a.readyFirst, b.readyFirst);
+        a.readyRest.swap(b.readyRest);
+        std::swap(a.dirty, b.dirty);
     }
 
     void Add(ListenerType l) {
@@ -231,10 +241,12 @@ private:
         }
         return end;
     }
-    std::deque<ListenerType> store;  // keeps each listener in place while more are added
-    std::vector<Entry> order;        // parallel to `store`
+    // Both grow from kept blocks: listeners added mid-battle (a wave's archers joining their crew's
+    // events) take blocks that events freed earlier, not the heap.
+    std::deque<ListenerType, SmallBlockAllocator<ListenerType>> store;  // keeps each listener in place while more are added
+    std::vector<Entry, SmallBlockAllocator<Entry>> order;               // parallel to `store`
     uint64_t readyFirst = 0;
-    std::vector<uint64_t> readyRest;
+    std::vector<uint64_t, SmallBlockAllocator<uint64_t>> readyRest;
     int running = 0;
     bool dirty = false;
 };

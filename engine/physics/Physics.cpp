@@ -221,6 +221,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return NearestRay(origin, direction, maxDistance, layerMask, nullptr);
 }
 
+void Physics::Prepare(GameObject& root) { PhysicsWorld::Get().Prepare(root); }
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, int layerMask) {
     std::vector<RaycastHit> hits;

@@ -53,6 +53,10 @@ public:
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                                 int layerMask = AllLayers);
 
+    // Makes ahead the physics side of the bodies, colliders and joints under `root`, which may be
+    // inactive: objects built to wait (a wave to come) then join the world without the heap.
+    static void Prepare(GameObject& root);
+
     // The layer collision matrix, symmetric; by default every pair collides.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);

@@ -346,7 +346,7 @@ PhysicsWorld::PhysicsWorld() {
     scratchTouching.reserve(512);
     touching.reserve(512);
     scratchHits.reserve(64);
-    scratchIslands.reserve(256);
+    for (auto* list : {&scratchRestless, &scratchStirring, &scratchLying}) list->reserve(256);
     CreateBullet();
 }
 
@@ -1270,13 +1270,21 @@ void PhysicsWorld::CollectContacts() {
 
 // Bullet judges sleep by the velocity of the moment, and a fallen ragdoll's limbs tremble and creep
 // against their joints and the ground for ever; a body that has stayed within a few centimetres
-// and degrees of one pose for a second is at rest, and an island all at rest goes to sleep.
+// and degrees of one pose for half a second is at rest, and an island all at rest goes to sleep.
+// A limb held up by its joint's limit keeps swinging there, fed by the limit, long after the
+// trunk came to rest: once most of its island lies still, its swing is damped away.
 void PhysicsWorld::SettleStillBodies(float dt) {
     constexpr float kStillDistance = 0.02f;  // metres
     constexpr float kStillCos = 0.99875f;    // of half of 0.1 rad: two rotations closer than that
-    constexpr float kStillTime = 1.0f;       // seconds
-    std::vector<int>& restless = scratchIslands;
+    constexpr float kStillTime = 0.5f;       // seconds
+    constexpr float kLyingTime = 0.3f;       // seconds still, after which a body counts as lying
+    constexpr float kCalm = 0.8f;            // of a swinging limb's velocities kept at each step
+    std::vector<int>& restless = scratchRestless;
+    std::vector<int>& moving = scratchStirring;
+    std::vector<int>& lying = scratchLying;
     restless.clear();
+    moving.clear();
+    lying.clear();
     for (Rigidbody* rb : liveBodies) {
         BodyState& s = StateOf(*rb);
         if (!s.inWorld || s.kinematic) continue;
@@ -1295,14 +1303,25 @@ void PhysicsWorld::SettleStillBodies(float dt) {
         } else {
             s.stillTime += dt;
         }
-        if (s.stillTime < kStillTime) restless.push_back(b.getIslandTag());
+        const int island = b.getIslandTag();
+        if (s.stillTime < kStillTime) restless.push_back(island);
+        (s.stillTime < kLyingTime ? moving : lying).push_back(island);
     }
-    std::sort(restless.begin(), restless.end());
+    for (auto* list : {&restless, &moving, &lying}) std::sort(list->begin(), list->end());
+    auto count = [](const std::vector<int>& islands, int island) {
+        const auto [from, to] = std::equal_range(islands.begin(), islands.end(), island);
+        return to - from;
+    };
     for (Rigidbody* rb : liveBodies) {
         BodyState& s = StateOf(*rb);
-        if (!s.inWorld || s.kinematic || s.stillTime < kStillTime) continue;
+        if (!s.inWorld || s.kinematic || s.stillTime < 0) continue;
         btRigidBody& b = *s.body;
-        if (std::binary_search(restless.begin(), restless.end(), b.getIslandTag())) continue;
+        const int island = b.getIslandTag();
+        if (s.stillTime < kLyingTime && b.getNumConstraintRefs() > 0 && count(lying, island) >= count(moving, island)) {
+            b.setLinearVelocity(b.getLinearVelocity() * kCalm);
+            b.setAngularVelocity(b.getAngularVelocity() * kCalm);
+        }
+        if (s.stillTime < kStillTime || std::binary_search(restless.begin(), restless.end(), island)) continue;
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
         b.setActivationState(ISLAND_SLEEPING);
@@ -1364,6 +1383,23 @@ void PhysicsWorld::AfterFixedStep() {
     }
     events.clear();
     delivering = nested;
+}
+
+// The shapes are built as the first step would build them: a body whose colliders stand the same
+// when it wakes keeps them, and one that changed meanwhile is rebuilt then as before.
+void PhysicsWorld::Prepare(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) StateOf(*c);
+    for (CharacterJoint* j : root.GetComponentsInChildren<CharacterJoint>(true)) StateOf(*j);
+    for (Rigidbody* rb : root.GetComponentsInChildren<Rigidbody>(true)) {
+        BodyState& s = StateOf(*rb);
+        if (s.built || !FinitePose(rb->transform())) continue;
+        scratchKey.clear();
+        scratchCols.clear();
+        collectSkippedPose = false;
+        CollectSolids(rb->transform(), glm::scale(Matrix4(1), rb->transform().lossyScale()), Quaternion(1, 0, 0, 0),
+                      true, scratchKey, scratchCols);
+        if (!collectSkippedPose) BuildBodyShape(s, scratchKey, scratchCols);
+    }
 }
 
 }  // namespace engine

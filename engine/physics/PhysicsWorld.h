@@ -161,6 +161,7 @@ public:
     void Unregister(CharacterJoint& j);
 
     BodyState& Refresh(Rigidbody& rb);  // brings one body up to date with its fields and colliders
+    void Prepare(GameObject& root);     // states and body shapes made ahead (Physics::Prepare)
     void SyncForQuery();                // the whole scene, poses and bounds, before a query
 
     btDiscreteDynamicsWorld& World() { return *world; }
@@ -262,7 +263,8 @@ private:
     std::vector<TouchEntry> scratchTouches;
     std::vector<PairKey> scratchTouching;
     std::vector<std::pair<Collider*, Vector3>> scratchHits;
-    std::vector<int> scratchIslands;  // islands with a body not at rest
+    // Islands of the bodies not at rest, and of those that move and that lie still, once for each body.
+    std::vector<int> scratchRestless, scratchStirring, scratchLying;
 };
 
 }  // namespace engine

@@ -16,8 +16,10 @@
 #include "game/battle/ArrowsPool.h"
 #include "game/battle/BastionMans.h"
 #include "game/battle/BulletSelector.h"
+#include "game/battle/DisplayArrows.h"
 #include "game/battle/Enemy_Bastion.h"
 #include "game/battle/GreyFade.h"
+#include "game/battle/ManAnimation.h"
 #include "game/battle/MassiveObject.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -30,8 +32,9 @@ void Arrowman::Init() {
     if (inited) return;
     mans = GetComponentInParent<BastionMans>(true);
     bones.clear();
-    for (engine::Rigidbody* bone : gameObject().GetComponentsInChildren<engine::Rigidbody>(true))
-        bones.push_back(bone);
+    gameObject().GetComponentsInChildren<engine::Rigidbody>(boneScratch, true);
+    for (engine::Rigidbody* bone : boneScratch)
+        if (!data || !data->IsWearBody(*bone)) bones.push_back(bone);
     bullets = GetComponentInParent<BulletSelector>(true);
     if (transform().childCount() > 0) {
         ragdoll = transform().GetChild(0);
@@ -191,7 +194,18 @@ void Arrowman::KeepOwnMaterials() {
     if (renderer) renderer->material();
     gameObject().GetComponentsInChildren<engine::MeshRenderer>(meshScratch, true);
     for (engine::MeshRenderer* r : meshScratch) r->material();
-    fadeTargets.reserve(meshScratch.size() + 1);
+    // With room for projectiles to come, which stick in it and fade with it: the next look (a
+    // wave's turn stocks again) and the death then find the room there.
+    const size_t need = meshScratch.size() + 1;
+    if (fadeTargets.capacity() < need + kStuckRoom / 2) fadeTargets.reserve(need + kStuckRoom);
+    if (meshScratch.capacity() < need + kStuckRoom / 2) meshScratch.reserve(need + kStuckRoom);
+}
+
+void Arrowman::MakeRoom() {
+    gameObject().GetComponentsInChildren<engine::Rigidbody>(boneScratch, true);
+    bones.reserve(boneScratch.size());
+    for (DisplayArrows* shown : gameObject().GetComponentsInChildren<DisplayArrows>(true)) shown->MakeRoom();
+    for (ManAnimation* anim : gameObject().GetComponentsInChildren<ManAnimation>(true)) anim->MakeRoom();
 }
 
 engine::Transform* Arrowman::EnableRagdoll(bool enabled) {

@@ -63,6 +63,9 @@ public:
     void ChangeColor();
     // Gives every renderer of the archer its own material ahead of the battle, for ChangeColor.
     void KeepOwnMaterials();
+    // Sizes ahead what Init fills, here and in the parts it starts, for an archer built to wait
+    // (a wave to come): its turn then makes none of it.
+    void MakeRoom();
     // Returns the bone named "CATRigRArm2", or null.
     engine::Transform* EnableRagdoll(bool enabled);
 
@@ -70,8 +73,11 @@ private:
     engine::Coroutine Transition(int layer);
     engine::Coroutine FallRoutine();
 
+    static constexpr size_t kStuckRoom = 16;  // projectiles stuck in an archer that its lists make room for
+
     bool floorChecked = false;  // the floor test ran its course
     // Scratch lists of ChangeColor, kept for their capacity; filled and used within one call.
     std::vector<engine::Renderer*> fadeTargets;
     std::vector<engine::MeshRenderer*> meshScratch;
+    std::vector<engine::Rigidbody*> boneScratch;  // Init's
 };

@@ -44,6 +44,11 @@ void DisplayArrows::Init() {
         playerBastion = dynamic_cast<Player_Bastion*>(GameManager::CurrentLevel->Player());
 }
 
+void DisplayArrows::MakeRoom() {
+    startPoses.reserve(arrows.size());
+    nextPoses.reserve(arrows.size());
+}
+
 void DisplayArrows::UpdateObject() {
     if (!isActiveAndEnabled() || !playerBastion) return;
     const float k = playerBastion->GetForce();

@@ -25,6 +25,7 @@ public:
 
     // Runs once per archer, from its OnInit.
     void Init();
+    void MakeRoom();  // what Init fills, sized ahead for an archer built to wait
     void ActiveArrows();
     void DisableArrows();
 

@@ -46,6 +46,7 @@ public:
 
     // Runs once per archer, from its OnInit.
     void Init();
+    void MakeRoom();  // what Init sets, made ahead for an archer built to wait
     bool IsBack() const { return isBackShoot; }
     Arrowman* GetMan() const { return arrowMan.get(); }
 

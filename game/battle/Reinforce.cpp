@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Physics.h"
 #include "game/battle/Arrowman.h"
 #include "game/battle/ArrowmanData.h"
 #include "game/battle/Bastion.h"
@@ -75,9 +76,13 @@ void Reinforce::WaitingArchers(std::vector<Arrowman*>& out) {
         holder.SetActive(false);
         waiting = &holder;
         built.resize(reinforces.size());
+        // Each wave moves under this object when it comes.
+        transform().ReserveChildren(transform().childCount() + static_cast<int>(reinforces.size()));
         for (size_t w = 0; w < reinforces.size(); ++w)
-            if (!reinforces[w].isEnded && reinforces[w].waveTemplate)
+            if (!reinforces[w].isEnded && reinforces[w].waveTemplate) {
                 built[w] = &engine::Instantiate(*reinforces[w].waveTemplate, &holder.transform());
+                engine::Physics::Prepare(*built[w]);
+            }
     }
     for (size_t w = 0; w < built.size() && w < reinforces.size(); ++w) {
         if (reinforces[w].isEnded || !built[w]) continue;

@@ -51,9 +51,14 @@ void LevelManager::StockPool() {
     // they wait in the kept blocks for a volley that kills a whole crew at once. Projectiles stuck
     // in the dead fade too, and any of the pool's may be.
     size_t need = ArrowsPool::Instance ? static_cast<size_t>(ArrowsPool::Instance->Made()) : 0;
-    for (Arrowman* man : archers) {
+    for (size_t i = 0; i < archers.size(); ++i) {
+        Arrowman* man = archers[i];
+        if (man->colorChanged) continue;  // dead and faded: nothing is made for it any more
+        if (i >= standing) man->MakeRoom();
         man->KeepOwnMaterials();
         man->gameObject().GetComponentsInChildren<engine::MeshRenderer>(stockRenderers, true);
+        // Room for projectiles stuck in it by the time a wave's turn stocks again.
+        if (stockRenderers.capacity() < stockRenderers.size() + 8) stockRenderers.reserve(stockRenderers.size() + 16);
         need += 1 + static_cast<size_t>(std::count_if(stockRenderers.begin(), stockRenderers.end(), [](const engine::MeshRenderer* r) {
                     return !r->GetComponentInParent<Arrow>(true);
                 }));

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -163,6 +164,51 @@ TEST_F(SleepTest, ABodyTremblingInPlaceSleepsAndOneTurningDoesNot) {
         Steps(200);
         EXPECT_EQ(ball.IsSleeping(), trembling) << (trembling ? "trembling" : "turning");
     }
+}
+
+// A heavy trunk and a limb hanging from it by a joint, with nothing to slow the limb's swing but the
+// joint itself: it would swing for ever.
+struct Figure {
+    Rigidbody* trunk = nullptr;
+    Rigidbody* limb = nullptr;
+};
+
+Figure HangingFigure(const Vector3& at) {
+    GameObject& t = Runtime::CreateObject("trunk");
+    t.transform().SetPosition(at);
+    t.AddComponent<BoxCollider>().size = Vector3(1, 0.4f, 1);
+    Figure f;
+    f.trunk = &t.AddComponent<Rigidbody>();
+    f.trunk->mass = 5;
+    GameObject& l = Runtime::CreateObject("limb");
+    l.transform().SetPosition(at + Vector3(0.65f, -0.5f, 0));
+    l.AddComponent<BoxCollider>().size = Vector3(0.2f, 1, 0.2f);
+    f.limb = &l.AddComponent<Rigidbody>();
+    f.limb->mass = 0.5f;
+    f.limb->drag = f.limb->angularDrag = 0;
+    CharacterJoint& joint = l.AddComponent<CharacterJoint>();
+    joint.connectedBody = f.trunk;
+    joint.anchor = Vector3(0, 0.5f, 0);
+    joint.swingLimit = 60;
+    return f;
+}
+
+// A fallen archer's arm hanging off a ledge: the trunk lies still, so the arm's swing is damped
+// away and the figure sleeps; thrown through the air, the same figure flies undamped.
+TEST_F(SleepTest, ALimbSwingingOnATrunkLyingStillIsCalmedAndAFigureInFlightIsNot) {
+    Floor("ledge", 1, 2);
+    Figure lying = HangingFigure(Vector3(0.5f, 1.2f, 0));
+    Steps(2);
+    lying.limb->SetAngularVelocity(Vector3(4, 0, 0));
+    Figure thrown = HangingFigure(Vector3(0, 20, 10));
+    thrown.trunk->SetVelocity(Vector3(0, 5, 0));
+    thrown.limb->SetVelocity(Vector3(0, 5, 0));
+    Steps(25);
+    EXPECT_NEAR(thrown.trunk->velocity().y, 5 - 9.81f * 0.5f, 0.2f) << "in flight, nothing is damped";
+    Steps(125);
+    EXPECT_TRUE(lying.limb->IsSleeping());
+    EXPECT_TRUE(lying.trunk->IsSleeping());
+    EXPECT_NEAR(lying.trunk->transform().position().x, 0.5f, 0.05f) << "the trunk stayed on the ledge";
 }
 
 // A piece knocked past the ground's edge falls for ever; far below the scene it stops, and a move
