@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SmallBlocks.h"
 
 namespace engine {
 
@@ -197,8 +198,10 @@ private:
         auto it = store.begin();
         for (Entry& e : order) e.listener = &*it++;
     }
-    std::deque<ListenerType> store;  // keeps each listener in place while more are added
-    std::vector<Entry> order;        // parallel to `store`
+    // Both grow from kept blocks: listeners added mid-battle (a wave's archers joining their crew's
+    // events) take blocks that events freed earlier, not the heap.
+    std::deque<ListenerType, SmallBlockAllocator<ListenerType>> store;  // keeps each listener in place while more are added
+    std::vector<Entry, SmallBlockAllocator<Entry>> order;               // parallel to `store`
     int running = 0;
     bool dirty = false;
 };
