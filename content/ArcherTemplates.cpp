@@ -297,6 +297,11 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
             p.Error("piece", "must be helmet, chestPlate, shoulders, greaves or shield");
             continue;
         }
+        // The body it falls with, made now and kept off, so a piece coming off in a volley makes none.
+        engine::GameObject& fall = engine::Runtime::CreateObject("FallingWear", &root.transform());
+        auto& fallBody = fall.AddComponent<engine::Rigidbody>();
+        fallBody.SetEnabled(false);
+        w.body = &fallBody;
         data.wear.push_back(std::move(w));
     }
 

@@ -99,6 +99,13 @@ public:
         return *this;
     }
 
+    // Neither side's listeners move, so their entries stay valid; not while either runs.
+    friend void swap(Event& a, Event& b) noexcept {
+        a.store.swap(b.store);
+        a.order.swap(b.order);
+        std::swap(a.dirty, b.dirty);
+    }
+
     void Add(ListenerType l) {
         store.push_back(std::move(l));
         order.push_back({&store.back(), 0});

@@ -33,7 +33,8 @@ void Arrowman::Init() {
     mans = GetComponentInParent<BastionMans>(true);
     bones.clear();
     gameObject().GetComponentsInChildren<engine::Rigidbody>(boneScratch, true);
-    for (engine::Rigidbody* bone : boneScratch) bones.push_back(bone);
+    for (engine::Rigidbody* bone : boneScratch)
+        if (!data || !data->IsWearBody(*bone)) bones.push_back(bone);
     bullets = GetComponentInParent<BulletSelector>(true);
     if (transform().childCount() > 0) {
         ragdoll = transform().GetChild(0);

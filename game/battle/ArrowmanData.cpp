@@ -86,14 +86,40 @@ void ArrowmanData::RemoveWear() {
     if (piece.health > 0) return;
     if (engine::GameObject* mesh = piece.mesh.get()) {
         mesh->transform().SetParent(nullptr, true);
-        engine::Rigidbody& body = mesh->AddComponent<engine::Rigidbody>();
+        engine::Rigidbody& body = FallingBody(piece, *mesh);
         const engine::Transform& t = transform();
         body.AddForce(10.0f * (t.up() - t.right()) + 10.0f * engine::Random::insideUnitSphere(),
                       engine::ForceMode::Impulse);
         body.AddTorque(10.0f * engine::Random::insideUnitSphere(), engine::ForceMode::Impulse);
     }
-    // Out of the list before its listeners run, so they see the armour as it now is.
-    Wear removed = std::move(piece);
-    wear.erase(wear.begin());
-    removed.OnDestroy.Run();
+    // Out of the list before its listeners run, so they see the armour as it now is. Swapped to
+    // the back and into a kept slot: moving a piece's event would allocate.
+    for (size_t i = 0; i + 1 < wear.size(); ++i) swap(wear[i], wear[i + 1]);
+    swap(wear.back(), removedWear);
+    wear.pop_back();
+    removedWear.OnDestroy.Run();
+}
+
+bool ArrowmanData::IsWearBody(const engine::Rigidbody& body) const {
+    for (const Wear& w : wear)
+        if (w.body.get() == &body) return true;
+    return false;
+}
+
+engine::Rigidbody& ArrowmanData::FallingBody(Wear& piece, engine::GameObject& mesh) {
+    engine::Rigidbody* body = piece.body.get();
+    if (!body) return mesh.AddComponent<engine::Rigidbody>();
+    // The kept body takes the piece's place in the world, and the piece sits square on it: the
+    // same pose, shape and mass as a body on the piece itself.
+    engine::Transform& carrier = body->transform();
+    engine::Transform& t = mesh.transform();
+    carrier.SetParent(nullptr, false);
+    carrier.SetLocalPosition(t.localPosition());
+    carrier.SetLocalRotation(t.localRotation());
+    carrier.SetLocalScale(engine::Vector3(1));
+    t.SetParent(&carrier, false);
+    t.SetLocalPosition(engine::Vector3(0));
+    t.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    body->SetEnabled(true);
+    return *body;
 }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class MeshRenderer;
+class Rigidbody;
 }
 class Arrowman;
 class AudioSourcePlayer;
@@ -45,4 +46,10 @@ public:
     void AddToAll(float addToArrows, float addToHealth);
     // One armour hit: the outer piece loses a point and comes off at 0.
     void RemoveWear();
+    // A worn piece's kept body: no bone of the archer's skeleton.
+    bool IsWearBody(const engine::Rigidbody& body) const;
+
+private:
+    engine::Rigidbody& FallingBody(Wear& piece, engine::GameObject& mesh);
+    Wear removedWear;  // the piece that came off last, out of the list while its listeners run
 };

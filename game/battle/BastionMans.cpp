@@ -1,6 +1,7 @@
 #include "game/battle/BastionMans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -33,6 +34,10 @@ LevelManager* Level() {
 
 void BastionMans::Awake() {
     currentBastion = GetComponent<Bastion>();
+    volleys.reserve(4);
+    // The listeners' methods are kept once per program: kept now, the first volley binds them for free.
+    engine::Bind(this, &BastionMans::CheckFirstEndArrow);
+    engine::Bind(this, &BastionMans::RemoveFromThrowed);
     OnAwake.Run();
 }
 
@@ -57,13 +62,24 @@ void BastionMans::AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy)
 
 void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
     throwedArrows.clear();
-    // A volley's lists live as long as its last burst; the last ones, once no burst holds them, are
-    // used again with their capacity.
-    if (!lastVolley || lastVolley.use_count() > 1) lastVolley = std::make_shared<Volley>();
-    std::shared_ptr<Volley> volley = lastVolley;
+    // Room for every arrow of the volley, so its bursts add them without growing the list.
+    const float devider = currentBastion && currentBastion->arrowDevider > 0 ? currentBastion->arrowDevider : 1.0f;
+    size_t arrowsInVolley = 0;
+    for (const engine::Handle<Arrowman>& man : arrowmans)
+        if (man && man->GetData())
+            arrowsInVolley += static_cast<size_t>(std::ceil(static_cast<float>(man->GetData()->GetArrows()) / devider)) + 1;
+    throwedArrows.reserve(arrowsInVolley);
+
+    std::shared_ptr<Volley> volley = FreeVolley();
+    // One more target than the crew: a hanging key balloon; an archer's claims come out of them.
+    const size_t targetRoom = enemy.arrowmans.size() + 1;
+    volley->mans.reserve(targetRoom);
     volley->mans.assign(enemy.arrowmans.begin(), enemy.arrowmans.end());
     if (volley->removed.size() < arrowmans.size()) volley->removed.resize(arrowmans.size());
-    for (ManList& claimed : volley->removed) claimed.clear();
+    for (ManList& claimed : volley->removed) {
+        claimed.clear();
+        claimed.reserve(targetRoom);
+    }
     ManList* targets = &volley->mans;
 
     engine::Handle<engine::Transform> nearMan;
@@ -111,6 +127,13 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
             CameraFollow::Instance->SetMode(CameraMode::EnemyArrow);
         }
     }
+}
+
+std::shared_ptr<BastionMans::Volley> BastionMans::FreeVolley() {
+    // A volley's lists live as long as its last burst.
+    for (const std::shared_ptr<Volley>& v : volleys)
+        if (v.use_count() == 1) return v;
+    return volleys.emplace_back(std::make_shared<Volley>());
 }
 
 engine::Coroutine BastionMans::ThrowArrows(int i, std::shared_ptr<Volley> volley, engine::Vector2 force,

@@ -78,6 +78,9 @@ public:
 
 private:
     void AllThrowArrows(engine::Vector2 force, BastionMans& enemy);
+    std::shared_ptr<Volley> FreeVolley();  // one that no burst holds, or a new one
 
-    std::shared_ptr<Volley> lastVolley;
+    // Volleys' lists, used again once no burst holds them: a volley makes none once a level has
+    // seen as many at once.
+    std::vector<std::shared_ptr<Volley>> volleys;
 };

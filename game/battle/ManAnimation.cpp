@@ -126,8 +126,8 @@ void ManAnimation::HandShied() {
 
 void ManAnimation::BackShied() {
     if (!shield || !IsAlive()) return;
-    // A shield without a parent has come off the archer.
-    if (!shield->transform().parent()) {
+    // A shield off the archer's tree has come off it (alone, or on the body it fell with).
+    if (&shield->transform().root() != &transform().root()) {
         shield = nullptr;
         return;
     }

@@ -33,6 +33,7 @@ void TurnBanner::UpdateObject() {
         // A level that ends takes the banner with it: it never sits over a window.
         known = false;
         age = -1;
+        textLang = -1;
         if (label->gameObject().activeSelf()) label->gameObject().SetActive(false);
         return;
     }
@@ -40,8 +41,12 @@ void TurnBanner::UpdateObject() {
         known = true;
         last = level->turn;
         age = 0;
-        label->text = last == LevelManager::Turn::Player ? LocalizationManager::Word("your_turn").value_or("Your turn")
-                                                          : LocalizationManager::Word("enemy_turn").value_or("Enemy turn");
+        if (textLang != LocalizationManager::currentLang) {
+            textLang = LocalizationManager::currentLang;
+            playerText = LocalizationManager::Word("your_turn").value_or("Your turn");
+            enemyText = LocalizationManager::Word("enemy_turn").value_or("Enemy turn");
+        }
+        label->text.assign(last == LevelManager::Turn::Player ? playerText : enemyText);
         label->gameObject().SetActive(true);
     }
     if (age < 0) return;

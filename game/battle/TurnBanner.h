@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "engine/core/Object.h"
 #include "game/flow/InitObject.h"
 #include "game/flow/LevelManager.h"
@@ -22,4 +25,8 @@ private:
     bool known = false;
     LevelManager::Turn last = LevelManager::Turn::Player;
     float age = -1;
+    // Both texts, looked up once a battle (again if the language changes): a turn change copies one
+    // into the label's room, so a long word (Cyrillic) takes nothing from the heap at each turn.
+    int32_t textLang = -1;
+    std::string playerText, enemyText;
 };

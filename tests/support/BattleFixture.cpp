@@ -154,7 +154,13 @@ Arrowman& BattleFixture::AddArcher(Bastion& side, float x, float z, const Archer
         engine::GameObject& piece =
             engine::Runtime::CreateObject("Armour" + std::to_string(i), &o.transform());
         piece.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cube);
-        data.wear.push_back(Wear{&piece, 2, {}});
+        Wear w{&piece, 2, {}, {}};  // without a kept body it gets one when it comes off
+        if (setup.keptWearBodies) {
+            engine::GameObject& fall = engine::Runtime::CreateObject("FallingWear", &o.transform());
+            w.body = &fall.AddComponent<engine::Rigidbody>();
+            w.body->SetEnabled(false);
+        }
+        data.wear.push_back(std::move(w));
     }
     engine::Runtime::EndBuild();
     return man;

@@ -40,6 +40,7 @@ public:
         int level = 1;
         bool godMode = false;
         int wearPieces = 0;  // armour pieces of 2 health each
+        bool keptWearBodies = false;  // each piece's body made with the archer, as the game's archers have
         std::string name = "Archer";
     };
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -80,6 +82,47 @@ TEST_F(ArcherTest, TwoArmourPiecesComeOffAfterFourHits) {
     EXPECT_EQ(offs, 2);
     EXPECT_EQ(data.health, 6);
     EXPECT_FALSE(data.isDead);
+}
+
+// The game's archers keep each piece's body from the start; a piece coming off on it must fly as
+// one given a body on the spot, and leave the archer as that one does.
+TEST_F(ArcherTest, ArmourOnItsKeptBodyFallsAsArmourGivenABodyOnTheSpot) {
+    Arrowman& spot = AddArcher(Enemy(), 0, 0, {.health = 10, .wearPieces = 1});
+    Arrowman& kept = AddArcher(Enemy(), 0, 4, {.health = 10, .wearPieces = 1, .keptWearBodies = true});
+    FindCrews();
+    engine::Rigidbody* keptBody = kept.GetData()->wear[0].body.get();
+    for (const engine::Handle<engine::Rigidbody>& bone : kept.bones) EXPECT_NE(bone.get(), keptBody);
+
+    engine::GameObject* pieces[2] = {spot.GetData()->wear[0].mesh.get(), kept.GetData()->wear[0].mesh.get()};
+    engine::Vector3 start[2];
+    for (int i = 0; i < 2; ++i) {
+        // High over the archer, so nothing but the push and gravity moves it for a while.
+        pieces[i]->transform().SetLocalPosition(engine::Vector3(0, 8, 0));
+        pieces[i]->transform().SetLocalScale(engine::Vector3(0.5f, 0.3f, 0.4f));
+        pieces[i]->AddComponent<engine::BoxCollider>();
+        start[i] = pieces[i]->transform().position();
+        engine::Random::InitState(7);  // the same push and spin for both
+        Arrowman& man = i == 0 ? spot : kept;
+        man.GetData()->TakeDamage(1);
+        man.GetData()->TakeDamage(1);
+        ASSERT_TRUE(man.GetData()->wear.empty());
+        EXPECT_FALSE(pieces[i]->transform().IsChildOf(man.transform()));  // off the archer, out of its grey fade
+    }
+    EXPECT_EQ(pieces[1]->transform().position(), start[1]);  // no jump when it changes hands
+    EXPECT_EQ(pieces[1]->transform().lossyScale(), pieces[0]->transform().lossyScale());
+    ASSERT_EQ(pieces[1]->transform().parent(), &keptBody->transform());
+    EXPECT_TRUE(keptBody->enabled());
+
+    engine::Rigidbody* bodies[2] = {pieces[0]->GetComponent<engine::Rigidbody>(), keptBody};
+    ASSERT_NE(bodies[0], nullptr);
+    EXPECT_EQ(bodies[1]->velocity(), bodies[0]->velocity());
+    EXPECT_EQ(bodies[1]->angularVelocity(), bodies[0]->angularVelocity());
+    for (int f = 0; f < 20; ++f) engine::Runtime::Step();
+    const engine::Vector3 moved[2] = {pieces[0]->transform().position() - start[0],
+                                      pieces[1]->transform().position() - start[1]};
+    EXPECT_GT(glm::length(moved[0]), 1.0f);
+    EXPECT_NEAR(glm::length(moved[1] - moved[0]), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(glm::dot(pieces[1]->transform().rotation(), pieces[0]->transform().rotation())), 1.0f, 1e-4f);
 }
 
 TEST_F(ArcherTest, KillingDamageCountsTheKillOnEitherSideAndRaisesDeathOnce) {
