@@ -299,6 +299,7 @@ engine::GameObject& BuildArcher(const engine::AssetReader& unit, const ArcherPla
         }
         // The body it falls with, made now and kept off, so a piece coming off in a volley makes none.
         engine::GameObject& fall = engine::Runtime::CreateObject("FallingWear", &root.transform());
+        fall.transform().ReserveChildren(1);
         auto& fallBody = fall.AddComponent<engine::Rigidbody>();
         fallBody.SetEnabled(false);
         w.body = &fallBody;

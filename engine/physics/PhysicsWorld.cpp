@@ -272,6 +272,23 @@ bool Alive(const Handle<Collider>& h) {
     return c && !c->IsDestroying() && !c->gameObject().IsDestroying();
 }
 
+// One receiver list per nesting level (a hook may deliver again), kept between contacts and shared
+// by every kind of contact, so the first solid contact of a battle takes none; a deque so a deeper
+// level never moves the lists of the levels still walking theirs.
+struct Receivers {
+    std::deque<std::vector<Handle<Component>>> lists;
+    size_t depth = 0;
+};
+
+Receivers& ReceiverLists() {
+    static Receivers r = [] {
+        Receivers made;
+        for (int i = 0; i < 4; ++i) made.lists.emplace_back().reserve(64);
+        return made;
+    }();
+    return r;
+}
+
 // Calls `call` on every active, enabled component of the collider's object and of its rigid
 // body's object, while both colliders of the pair still stand.
 template <class F>
@@ -280,24 +297,21 @@ void DeliverTo(const Handle<Collider>& self, const Handle<Collider>& other, F&& 
     GameObject* targets[2] = {&self->gameObject(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0])
         targets[1] = &rb->gameObject();
-    // One receiver list per nesting level (a hook may deliver again), kept between contacts; a
-    // deque so a deeper level never moves the lists of the levels still walking theirs.
-    static std::deque<std::vector<Handle<Component>>> lists;
-    static size_t depth = 0;
-    if (lists.size() <= depth) lists.emplace_back().reserve(64);
-    std::vector<Handle<Component>>& receivers = lists[depth];
+    Receivers& r = ReceiverLists();
+    if (r.lists.size() <= r.depth) r.lists.emplace_back().reserve(64);
+    std::vector<Handle<Component>>& receivers = r.lists[r.depth];
     receivers.clear();
     for (GameObject* g : targets)
         if (g)
             for (const auto& c : g->Components()) receivers.emplace_back(c.get());
-    ++depth;
+    ++r.depth;
     for (const Handle<Component>& h : receivers) {
         if (!Alive(self) || !Alive(other)) break;
         Component* c = h.get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         call(*c);
     }
-    --depth;
+    --r.depth;
     receivers.clear();
 }
 
@@ -669,6 +683,12 @@ BodyState& PhysicsWorld::MakeState(Rigidbody& rb) {
     // keep trembling against their joints and the ground at about 0.1 m/s and 0.5 rad/s;
     // below these for the deactivation time (2 s) a body lies still for good.
     s->body->setSleepingThresholds(0.2f, 1.0f);
+    // Room for one collider, the most common body: one made ahead and first built mid-battle (an
+    // armour piece's, switched on as it comes off) then builds without the heap.
+    s->leaves.reserve(1);
+    s->colliders.reserve(1);
+    s->childLayers.reserve(1);
+    s->key.reserve(1);
     rb.state = std::move(s);
     return *rb.state;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <deque>
 
+#include "engine/core/SmallBlocks.h"
+
 #include "engine/core/Object.h"
 #include "game/flow/InitObject.h"
 
@@ -11,7 +13,8 @@ class ArrowsRemovePool final : public InitObject {
 public:
     static inline engine::Handle<ArrowsRemovePool> Instance;
 
-    std::deque<engine::Handle<Arrow>> arrows;
+    // Its blocks come and go as landed projectiles pass through; kept ones, so a landing takes no heap.
+    std::deque<engine::Handle<Arrow>, engine::SmallBlockAllocator<engine::Handle<Arrow>>> arrows;
 
     void Awake() override;
     void StartObject() override;

@@ -62,24 +62,10 @@ void BastionMans::AllThrowArrowsStart(engine::Vector2 force, BastionMans& enemy)
 
 void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
     throwedArrows.clear();
-    // Room for every arrow of the volley, so its bursts add them without growing the list.
-    const float devider = currentBastion && currentBastion->arrowDevider > 0 ? currentBastion->arrowDevider : 1.0f;
-    size_t arrowsInVolley = 0;
-    for (const engine::Handle<Arrowman>& man : arrowmans)
-        if (man && man->GetData())
-            arrowsInVolley += static_cast<size_t>(std::ceil(static_cast<float>(man->GetData()->GetArrows()) / devider)) + 1;
-    throwedArrows.reserve(arrowsInVolley);
-
     std::shared_ptr<Volley> volley = FreeVolley();
-    // One more target than the crew: a hanging key balloon; an archer's claims come out of them.
-    const size_t targetRoom = enemy.arrowmans.size() + 1;
-    volley->mans.reserve(targetRoom);
     volley->mans.assign(enemy.arrowmans.begin(), enemy.arrowmans.end());
     if (volley->removed.size() < arrowmans.size()) volley->removed.resize(arrowmans.size());
-    for (ManList& claimed : volley->removed) {
-        claimed.clear();
-        claimed.reserve(targetRoom);
-    }
+    for (ManList& claimed : volley->removed) claimed.clear();
     ManList* targets = &volley->mans;
 
     engine::Handle<engine::Transform> nearMan;
@@ -126,6 +112,24 @@ void BastionMans::AllThrowArrows(engine::Vector2 force, BastionMans& enemy) {
         } else {
             CameraFollow::Instance->SetMode(CameraMode::EnemyArrow);
         }
+    }
+}
+
+void BastionMans::KeepVolleyRoom(const std::vector<Arrowman*>& archers) {
+    const float devider = currentBastion && currentBastion->arrowDevider > 0 ? currentBastion->arrowDevider : 1.0f;
+    size_t arrows = 0;
+    for (const Arrowman* man : archers)
+        if (const ArrowmanData* data = man ? man->GetData() : nullptr)
+            arrows += static_cast<size_t>(std::ceil(static_cast<float>(std::max(data->arrowsCount, data->bombsCount)) / devider)) + 1;
+    throwedArrows.reserve(arrows);
+    // Two volleys at once: the last bursts of one may still run when the next starts.
+    while (volleys.size() < 2) volleys.push_back(std::make_shared<Volley>());
+    // One more target than the archers: a hanging key balloon.
+    const size_t targets = archers.size() + 1;
+    for (const std::shared_ptr<Volley>& v : volleys) {
+        v->mans.reserve(targets);
+        if (v->removed.size() < archers.size()) v->removed.resize(archers.size());
+        for (ManList& claimed : v->removed) claimed.reserve(targets);
     }
 }
 

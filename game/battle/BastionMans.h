@@ -68,6 +68,8 @@ public:
     engine::Coroutine ThrowArrows(int i, std::shared_ptr<Volley> volley, engine::Vector2 force,
                                   engine::Handle<engine::Transform> nearMan, float rndOffcet,
                                   float ovrRndArrow, float rndX, float rndY);
+    // Room in the volley lists for a battle of these archers, both sides and the waves to come.
+    void KeepVolleyRoom(const std::vector<Arrowman*>& archers);
     void SetRandom(float rndOffcet, float ovrRndArrow);
     std::vector<float> GetOverrideOffcet() const { return {arrowRandomOffcet, overrideRandomArrow}; }
     void CheckFirstEndArrow(Arrow& endArrow);

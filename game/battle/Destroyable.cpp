@@ -1,5 +1,7 @@
 #include "game/battle/Destroyable.h"
 
+#include <algorithm>
+
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -10,6 +12,9 @@
 #include "game/flow/LevelManager.h"
 
 void Destroyable::Start() {
+    size_t most = 0;
+    for (const DestroyableLayers& l : layers) most = std::max(most, l.rigidbodies.size());
+    partsRoom.reserve(most);
     if (LevelManager* level = GameManager::CurrentLevel.get())
         level->OnChangeTurn.Add(engine::Bind(this, &Destroyable::ResetBoom));
     if (fullMesh) {
@@ -36,24 +41,26 @@ void Destroyable::Demolish(engine::Vector3 explodePosition) {
     for (const engine::Handle<engine::GameObject>& o : toDestroy)
         if (o) o->SetActive(false);
 
-    // Copied: a listener of OnDestroyLayer may change the layers.
-    const std::vector<engine::Handle<engine::Rigidbody>> parts =
-        layers[static_cast<size_t>(layer)].rigidbodies;
+    // Copied: a listener of OnDestroyLayer may change the layers. Into the kept room, which a
+    // listener demolishing again does without.
+    std::vector<engine::Handle<engine::Rigidbody>> parts = std::move(partsRoom);
+    const std::vector<engine::Handle<engine::Rigidbody>>& list = layers[static_cast<size_t>(layer)].rigidbodies;
+    parts.assign(list.begin(), list.end());
     for (const engine::Handle<engine::Rigidbody>& handle : parts) {
         if (engine::Rigidbody* body = handle.get()) {
             engine::Transform& t = body->transform();
             t.SetParent(nullptr, true);
             body->isKinematic = false;
             body->AddExplosionForce(5, explodePosition + explosionOffcet, 10);
-            engine::Handle<engine::GameObject> piece(&body->gameObject());
+            // The tween is linked to the part's object and dies with it, so the pointer holds.
+            engine::GameObject* piece = &body->gameObject();
             engine::Tweens::DOScale(t, t.localScale() * 0.001f, engine::Random::Range(5.0f, 15.0f))
                 ->SetDelay(5)
-                .OnComplete([piece] {
-                    if (piece) piece->SetActive(false);
-                });
+                .OnComplete([piece] { piece->SetActive(false); });
         }
         OnDestroyLayer.Run();
     }
+    partsRoom = std::move(parts);
     canBoom = false;
     layer += 1;
 }

@@ -37,4 +37,7 @@ public:
     // Re-arms the building at each turn change.
     void ResetBoom();
     void SetLayers(std::vector<DestroyableLayers> list);
+
+private:
+    std::vector<engine::Handle<engine::Rigidbody>> partsRoom;  // Demolish's copy of a layer
 };

@@ -45,7 +45,8 @@ void HitFeedback::Awake() {
         o.SetActive(false);
         p.label = &label;
     }
-    for (Flash& f : flashes) f.renderers.reserve(32);
+    // An archer's own renderers (about 30) and those of the projectiles stuck in it.
+    for (Flash& f : flashes) f.renderers.reserve(128);
 }
 
 void HitFeedback::OnDestroy() {

@@ -47,6 +47,8 @@ void LevelManager::StockPool() {
         if (BastionMans* mans = e->GetMans()) mans->arrowmans.reserve(mans->arrowmans.size() + archers.size() - standing);
     }
     if (ArrowsPool* pool = ArrowsPool::Instance.get()) pool->StockFor(archers, standing, Enemy());
+    for (Bastion* side : {Player(), Enemy()})
+        if (BastionMans* mans = side ? side->GetMans() : nullptr) mans->KeepVolleyRoom(archers);
     // The fade of the dead, one coroutine per renderer, gets its frames now: made and dropped,
     // they wait in the kept blocks for a volley that kills a whole crew at once. Projectiles stuck
     // in the dead fade too, and any of the pool's may be.
