@@ -19,7 +19,7 @@ constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 32;  // blocks up to 2 KiB are kept; larger ones are rare
 // A class that runs dry takes this many blocks in one allocation: a volley that starts more
 // coroutines or tweens than ever before takes them from the batch, not one by one from the heap.
-constexpr std::size_t kBatch = 32;
+constexpr std::size_t kBatch = 64;
 constexpr std::size_t kRoom = 256;  // the spare lists' first room, so giving back does not grow them
 
 using Spare = std::array<std::vector<void*>, kClasses>;

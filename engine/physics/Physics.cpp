@@ -40,22 +40,15 @@ std::vector<T> Reserved(size_t n) {
     v.reserve(n);
     return v;
 }
-std::vector<Found>& RayScratch() {
-    static std::vector<Found> v = Reserved<Found>(128);
-    return v;
-}
-std::vector<Found>& SweepScratch() {
-    static std::vector<Found> v = Reserved<Found>(128);
-    return v;
-}
-std::vector<Found>& OverlapScratch() {
-    static std::vector<Found> v = Reserved<Found>(128);
-    return v;
-}
-std::vector<RaycastHit>& SweptScratch() {
-    static std::vector<RaycastHit> v = Reserved<RaycastHit>(128);
-    return v;
-}
+// Made with the program, not at the first query: a bomb's first blast comes mid-battle.
+std::vector<Found> rayScratch = Reserved<Found>(128);
+std::vector<Found> sweepScratch = Reserved<Found>(128);
+std::vector<Found> overlapScratch = Reserved<Found>(128);
+std::vector<RaycastHit> sweptScratch = Reserved<RaycastHit>(128);
+std::vector<Found>& RayScratch() { return rayScratch; }
+std::vector<Found>& SweepScratch() { return sweepScratch; }
+std::vector<Found>& OverlapScratch() { return overlapScratch; }
+std::vector<RaycastHit>& SweptScratch() { return sweptScratch; }
 
 // Keeps the nearest hit of each collider, in the order first met.
 void Keep(std::vector<Found>& found, const Found& f) {

@@ -25,6 +25,8 @@ public:
         if (!registered) {
             Runtime::AddSystem(this);
             registered = true;
+            // A busy volley's shakes, fades and shrinking projectiles fit from the start.
+            tweens.reserve(1024);
         }
         tweens.push_back(t);
     }

@@ -182,8 +182,11 @@ void ArrowsPool::StockFor(const std::vector<Arrowman*>& archers, size_t firstWai
         h.SetActive(false);
         holders.emplace_back(&h);
     }
+    if (madeHolders != holdersBefore) KeepHolderRoom();
+}
+
+void ArrowsPool::KeepHolderRoom() {
     // A hit hangs its holder under what it hit, and any solid part may end up holding all of them.
-    if (madeHolders == holdersBefore) return;
     for (engine::Collider* c : engine::Runtime::FindObjectsOfType<engine::Collider>(true))
         if (!c->isTrigger) c->transform().ReserveChildren(c->transform().childCount() + madeHolders);
 }

@@ -41,6 +41,9 @@ public:
     // A projectile done with (fallen out of sight, or landed and shrunk away) goes back to its
     // list, off and reset to a fresh one's state; the holder it leaves empty goes.
     void Retire(Arrow& arrow);
+    // Room for every holder under each solid collider's object, for what was built after the stock
+    // (the bastion's skin).
+    void KeepHolderRoom();
     // A volley's "ShootHolder" or a hit's "HitHolder": an empty scene object under `parent`,
     // taken from the kept ones when there are.
     static engine::GameObject& TakeHolder(const char* name, engine::Transform* parent);

@@ -20,8 +20,9 @@
 BombExplosion::BombExplosion() {
     // Room made with the bomb, so its first blast in a battle allocates nothing.
     victims.reserve(32);
-    if (hits.capacity() < 64) hits.reserve(64);
-    if (hitObjects.capacity() < 64) hitObjects.reserve(64);
+    // A blast at a building meets its parts and the projectiles stuck in them.
+    if (hits.capacity() < 256) hits.reserve(256);
+    if (hitObjects.capacity() < 256) hitObjects.reserve(256);
 }
 
 void BombExplosion::Awake() {

@@ -83,6 +83,7 @@ void LevelManager::InitMans() {
     if (player && player->GetMans()) player->GetMans()->Init();
     if (Bastion* e = Enemy(); e && e->GetMans()) e->GetMans()->Init();
     StockPool();
+    if (ArrowsPool* pool = ArrowsPool::Instance.get()) pool->KeepHolderRoom();
     OnChangeTurn.Run();
     if (auto* p = dynamic_cast<Player_Bastion*>(player.get())) p->MoveTrajectoryToCenter();
 }

@@ -73,6 +73,25 @@ TEST_F(DestroyableTest, FirstBlastSwapsToPiecesAndLoosensTheOuterLayer) {
     EXPECT_GT(Part(0, 0).velocity().z, 0.0f);  // pushed away from the blast behind it
 }
 
+// The blast works through its own copy of the layer: a listener that rebuilds the layers, or
+// blasts the building again inside the first blast, changes nothing of what this one loosens.
+TEST_F(DestroyableTest, ABlastLoosensTheLayerAsItWasWhateverItsListenersDo) {
+    engine::Rigidbody* outer[2] = {&Part(0, 0), &Part(0, 1)};
+    int calls = 0;
+    house->OnDestroyLayer.Add([&] {
+        if (++calls > 1) return;
+        house->Demolish(At(0, 0, 0));  // the same layer again, on its own copy
+        house->SetLayers({});
+    });
+    house->Demolish(At(0, 0, 0));
+    for (engine::Rigidbody* part : outer) {
+        EXPECT_FALSE(part->isKinematic);
+        EXPECT_EQ(part->transform().parent(), nullptr);
+    }
+    EXPECT_EQ(destroyedParts, 4);  // two parts, each loosened by both blasts
+    EXPECT_TRUE(house->layers.empty());
+}
+
 TEST_F(DestroyableTest, OneLayerPerTurnUntilNoneRemain) {
     house->Demolish(At(0, 0, 0));
     house->Demolish(At(0, 0, 0));
