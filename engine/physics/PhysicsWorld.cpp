@@ -515,6 +515,13 @@ void PhysicsWorld::SyncJoint(CharacterJoint& j) {
     if (s.constraint && (s.a.get() != own || s.b.get() != other)) DropJoint(s);
     BodyState& a = StateOf(*own);
     BodyState& b = StateOf(*other);
+    for (BodyState* held : {&a, &b}) {
+        held->jointed = true;
+        if (held->alone) {
+            RemoveBody(*held);
+            AddBody(*held);
+        }
+    }
     if (a.kinematic && b.kinematic) {
         // An animated skeleton: the next hold starts from the pose of its own moment.
         DropJoint(s);
@@ -688,6 +695,12 @@ BodyState& PhysicsWorld::MakeState(Rigidbody& rb) {
 
 void PhysicsWorld::AddBody(BodyState& s) {
     if (s.inWorld) return;
+    s.epoch = matrixEpoch;
+    if (!s.tag.collides && !s.kinematic && !s.jointed) {
+        s.alone = s.inWorld = true;
+        s.body->setIslandTag(-2 - static_cast<int>(s.owner->serial));  // an island of its own, for the settling
+        return;
+    }
     world->addRigidBody(s.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     // Bounds padded as each step's update pads them: a body added asleep may get no other.
     world->updateSingleAabb(s.body.get());
@@ -697,6 +710,10 @@ void PhysicsWorld::AddBody(BodyState& s) {
 
 void PhysicsWorld::RemoveBody(BodyState& s) {
     if (!s.inWorld) return;
+    if (s.alone) {
+        s.alone = s.inWorld = false;
+        return;
+    }
     LeaveJointsOf(*s.body, false);
     WakeNeighbours(*s.body);
     world->removeRigidBody(s.body.get());
@@ -721,9 +738,10 @@ void PhysicsWorld::RemoveSingle(ColliderState& s) {
 // An object whose shape changed in place: its contact points were found for the old one, and a
 // body lying on them would stay up where its old shape reached.
 void PhysicsWorld::Reshaped(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;  // a body moving alone
     world->updateSingleAabb(&o);
-    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
-        world->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    world->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
 }
 
 // Bodies resting on something that moves or goes away must not stay asleep in the air.
@@ -1349,6 +1367,43 @@ void PhysicsWorld::SettleStillBodies(float dt) {
     }
 }
 
+// What Bullet's step does to a dynamic body alone in its island with nothing to touch, in its order:
+// gravity, damping, the island's sleep, the solver's integration of the forces (its gyroscopic
+// term included), the new pose, the sleep timer, the forces cleared.
+void PhysicsWorld::StepAlone(float dt) {
+    for (Rigidbody* rb : liveBodies) {
+        BodyState& s = StateOf(*rb);
+        if (!s.alone) continue;
+        btRigidBody& b = *s.body;
+        if (b.isActive()) {
+            b.applyGravity();
+            b.applyDamping(dt);
+        }
+        if (b.getActivationState() == WANTS_DEACTIVATION) b.setActivationState(ISLAND_SLEEPING);
+        if (b.isActive()) {
+            const btVector3 push = b.getTotalForce() * b.getInvMass() * dt;
+            btVector3 turn = b.getTotalTorque() * b.getInvInertiaTensorWorld() * dt;
+            if (b.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) turn += b.computeGyroscopicImpulseImplicit_Body(dt);
+            b.setLinearVelocity(b.getLinearVelocity() + push);
+            b.setAngularVelocity(b.getAngularVelocity() + turn);
+            btTransform pose;
+            b.predictIntegratedTransform(dt, pose);
+            b.proceedToTransform(pose);
+        }
+        b.updateDeactivation(dt);
+        if (b.wantsSleeping()) {
+            if (b.getActivationState() == ACTIVE_TAG) b.setActivationState(WANTS_DEACTIVATION);
+            if (b.getActivationState() == ISLAND_SLEEPING) {
+                b.setAngularVelocity(btVector3(0, 0, 0));
+                b.setLinearVelocity(btVector3(0, 0, 0));
+            }
+        } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
+            b.setActivationState(ACTIVE_TAG);
+        }
+        b.clearForces();
+    }
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     stepDt = dt;
     Sync();
@@ -1364,6 +1419,7 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     // Exactly one internal step of dt: the runtime already runs a fixed-step accumulator.
     world->stepSimulation(dt, 0);
+    StepAlone(dt);
     SettleStillBodies(dt);
     WriteBack();
     CollectContacts();

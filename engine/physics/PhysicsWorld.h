@@ -50,7 +50,11 @@ struct BodyState {
     std::vector<ChildKey> key;
     ObjectTag tag;
     bool built = false;
-    bool inWorld = false;
+    bool inWorld = false;  // in the step: in Bullet's world, or moved alone
+    // A dynamic body with no solid collider meets nothing: it moves alone, outside Bullet's world
+    // (an arrow in flight would cost Bullet's broadphase, solver and islands at every step).
+    bool alone = false;
+    bool jointed = false;  // a joint ties it to another: it stays in Bullet's world
     bool kinematic = false;
     bool typed = false;  // the kinematic flag and mass have been applied once
     float appliedMass = 0;
@@ -213,6 +217,7 @@ private:
     void CollectContacts();
     static bool ActiveThroughStep(const btCollisionObject* o);
     void SettleStillBodies(float dt);
+    void StepAlone(float dt);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;

@@ -52,6 +52,15 @@ TEST_F(CharacterJointTest, ADynamicLimbHangsFromItsPivotWithinTheSwingLimit) {
     EXPECT_GT(along.y, -std::sin(glm::radians(70.0f))) << "past the swing limit";
 }
 
+// A body with no solid collider moves outside Bullet's world until a joint holds it.
+TEST_F(CharacterJointTest, ALimbWithNoSolidColliderIsHeldAsWell) {
+    limb->GetComponent<BoxCollider>()->isTrigger = true;
+    limb->isKinematic = false;
+    Steps(60);
+    EXPECT_TRUE(joint->IsHolding());
+    EXPECT_LT(glm::length(Pivot() - Vector3(0.5f, 0, 0)), 0.05f) << "still on its pivot";
+}
+
 TEST_F(CharacterJointTest, BackToKinematicLetsGoAndTheNextHoldStartsFromThatPose) {
     limb->isKinematic = false;
     Steps(60);

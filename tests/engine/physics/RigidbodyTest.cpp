@@ -75,6 +75,31 @@ TEST_F(RigidbodyTest, LaunchedProjectileFollowsBallisticArc) {
     EXPECT_NEAR(rb.velocity().y, v0.y - g * 1.0f, 1e-3f);
 }
 
+// A projectile carries only a trigger, so it moves outside Bullet's world; it must fly as Bullet
+// would fly it, to the bit: the same launch as a ball far off in empty space, with drag, a push
+// mid-flight and a move by hand.
+TEST_F(RigidbodyTest, ABodyWithNoSolidColliderFliesBitForBitAsBulletWouldFlyIt) {
+    GameObject& o = Object("arrow", Vector3(0, 5, 0));
+    o.AddComponent<BoxCollider>().isTrigger = true;
+    Rigidbody& arrow = o.AddComponent<Rigidbody>();
+    Rigidbody& ball = Ball("ball", Vector3(0, 5, 500));
+    for (Rigidbody* rb : {&arrow, &ball}) {
+        rb->drag = 0.3f;
+        rb->AddForce(Vector3(12, 9, 1), ForceMode::Impulse);
+    }
+    for (int n = 1; n <= 120; ++n) {
+        if (n == 40)
+            for (Rigidbody* rb : {&arrow, &ball}) rb->AddForce(Vector3(-30, 50, 0));
+        if (n == 80)
+            for (Rigidbody* rb : {&arrow, &ball}) rb->transform().Translate(Vector3(0, 2, 0));
+        Steps(1);
+        const Vector3 a = arrow.transform().position(), b = ball.transform().position() - Vector3(0, 0, 500);
+        ASSERT_EQ(a.x, b.x) << "step " << n;
+        ASSERT_EQ(a.y, b.y) << "step " << n;
+        ASSERT_EQ(arrow.velocity(), ball.velocity()) << "step " << n;
+    }
+}
+
 TEST_F(RigidbodyTest, GravityIsOneSharedSettingReadEachStep) {
     Rigidbody& a = Ball("a", Vector3(0, 10, 0));
     Rigidbody& b = Ball("b", Vector3(5, 10, 0));
