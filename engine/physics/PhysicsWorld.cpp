@@ -1,9 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/physics/BulletMemory.h"
-
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <type_traits>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LibraryBlocks.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMath.h"
@@ -340,7 +340,10 @@ protected:
 PhysicsWorld& PhysicsWorld::Get() {
     // Never freed: components may still be destroyed by static destructors at exit.
     static PhysicsWorld* instance = [] {
-        KeepBulletMemory();  // before Bullet makes anything
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer should see Bullet's blocks come and go
+        // Before Bullet makes anything: a block must go back where it came from.
+        btAlignedAllocSetCustom(&LibraryBlocks::Take, &LibraryBlocks::Give);
+#endif
         auto* w = new PhysicsWorld();
         Runtime::AddSystem(w);
         return w;

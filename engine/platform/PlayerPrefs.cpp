@@ -8,11 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
+#include "engine/core/LibraryBlocks.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
@@ -149,7 +151,36 @@ void ReportUnfitRows(Database& d) {
                    " do not fit their types; they read as their defaults");
 }
 
+// SQLite's memory comes from the kept blocks: each write takes a few, and a battle writes on hits.
+// It can only be set before SQLite's first use, which is here.
+void UseKeptBlocks() {
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer should see SQLite's blocks come and go
+    static const bool set = [] {
+        static const sqlite3_mem_methods methods = {
+            [](int n) { return LibraryBlocks::Take(static_cast<std::size_t>(n)); },
+            [](void* p) { LibraryBlocks::Give(p); },
+            [](void* p, int n) -> void* {
+                const auto want = static_cast<std::size_t>(n);
+                if (LibraryBlocks::SizeOf(p) >= want) return p;
+                void* q = LibraryBlocks::Take(want);
+                if (!q) return nullptr;  // SQLite keeps the old block
+                std::memcpy(q, p, LibraryBlocks::SizeOf(p));
+                LibraryBlocks::Give(p);
+                return q;
+            },
+            [](void* p) { return static_cast<int>(LibraryBlocks::SizeOf(p)); },
+            [](int n) { return static_cast<int>(LibraryBlocks::RoundUp(static_cast<std::size_t>(n))); },
+            [](void*) { return SQLITE_OK; },
+            [](void*) {},
+            nullptr};
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    (void)set;
+#endif
+}
+
 std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {
+    UseKeptBlocks();
     auto d = std::make_unique<Database>();
     d->path = path;
     if (sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
