@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -103,12 +106,16 @@ public:
     friend void swap(Event& a, Event& b) noexcept {
         a.store.swap(b.store);
         a.order.swap(b.order);
+        std::swap(a.readyFirst, b.readyFirst);
+        a.readyRest.swap(b.readyRest);
         std::swap(a.dirty, b.dirty);
     }
 
     void Add(ListenerType l) {
         store.push_back(std::move(l));
         order.push_back({&store.back(), 0});
+        if (order.size() > 64 && readyRest.size() < (order.size() - 1) / 64) readyRest.push_back(0);
+        SetReady(order.size() - 1);
     }
     // Removes the first listener equal to `l`.
     void Remove(const ListenerType& l) { Remove(l.key); }
@@ -122,6 +129,7 @@ public:
             if (!(order[i].flags & kRemoved) && order[i].listener->key == key) {
                 if (running > 0) {
                     order[i].flags |= kRemoved;
+                    SetReady(i);
                     dirty = true;
                 } else {
                     store.erase(store.begin() + static_cast<std::ptrdiff_t>(i));
@@ -138,6 +146,7 @@ public:
         for (size_t i = order.size(); i-- > 0;)
             if (!(order[i].flags & kRemoved) && order[i].listener->key == key) {
                 order[i].flags = static_cast<unsigned char>(asleep ? order[i].flags | kAsleep : order[i].flags & ~kAsleep);
+                SetReady(i);
                 return;
             }
     }
@@ -150,11 +159,15 @@ public:
     // was built with and loses those its last use added.
     void KeepFirst(size_t n) {
         if (running > 0) {
-            for (size_t i = n; i < order.size(); ++i) order[i].flags |= kRemoved;
+            for (size_t i = n; i < order.size(); ++i) {
+                order[i].flags |= kRemoved;
+                SetReady(i);
+            }
             dirty = true;
         } else if (n < order.size()) {
             store.resize(n);  // erasing at the end leaves the others in place
             order.resize(n);
+            Repoint();
         }
     }
     size_t Count() const {
@@ -167,11 +180,13 @@ public:
     void Run(Args... args) {
         const size_t n = order.size();
         ++running;
-        for (size_t i = 0; i < n && i < order.size(); ++i) {
-            if (order[i].flags) continue;
+        for (size_t i = 0;; ++i) {
+            // A listener may add, remove, wake or put to sleep others: look again each time.
+            const size_t end = std::min(n, order.size());
+            i = NextReady(i, end);
+            if (i >= end) break;
             const ListenerType& l = *order[i].listener;
-            if (!l.alive()) continue;
-            l.fn(args...);  // the deque keeps `l` in place while listeners are added
+            if (l.alive()) l.fn(args...);  // the deque keeps `l` in place while listeners are added
         }
         if (--running == 0 && dirty) {
             size_t kept = 0;
@@ -200,15 +215,38 @@ private:
         unsigned char flags;
     };
     // The entries point at the listeners again after some moved (an erase in a deque may move
-    // those before the gap as well as those after it).
+    // those before the gap as well as those after it), and the ready bits follow the entries.
     void Repoint() {
         auto it = store.begin();
         for (Entry& e : order) e.listener = &*it++;
+        readyFirst = 0;
+        readyRest.assign(order.size() > 64 ? (order.size() - 1) / 64 : 0, 0);
+        for (size_t i = 0; i < order.size(); ++i) SetReady(i);
+    }
+    // Bit i of the ready words: order[i] is neither removed nor asleep. A run steps from one
+    // ready listener to the next a word at a time, so a pool's hundreds of sleeping listeners
+    // cost it little. The first word is kept inline: a small event allocates nothing for it.
+    uint64_t& ReadyWord(size_t k) { return k == 0 ? readyFirst : readyRest[k - 1]; }
+    void SetReady(size_t i) {
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        uint64_t& w = ReadyWord(i / 64);
+        w = order[i].flags ? w & ~bit : w | bit;
+    }
+    // The first ready index at or after `i`, or `end`.
+    size_t NextReady(size_t i, size_t end) {
+        while (i < end) {
+            const uint64_t w = ReadyWord(i / 64) >> (i % 64);
+            if (w) return std::min(end, i + static_cast<size_t>(std::countr_zero(w)));
+            i = (i / 64 + 1) * 64;
+        }
+        return end;
     }
     // Both grow from kept blocks: listeners added mid-battle (a wave's archers joining their crew's
     // events) take blocks that events freed earlier, not the heap.
     std::deque<ListenerType, SmallBlockAllocator<ListenerType>> store;  // keeps each listener in place while more are added
     std::vector<Entry, SmallBlockAllocator<Entry>> order;               // parallel to `store`
+    uint64_t readyFirst = 0;
+    std::vector<uint64_t, SmallBlockAllocator<uint64_t>> readyRest;
     int running = 0;
     bool dirty = false;
 };

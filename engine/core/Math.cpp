@@ -7,11 +7,19 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+// glm::angleAxis without the sine and cosine of a zero angle, which are the half angle itself
+// and 1: the same quaternion, bit for bit, for the turns about one axis most callers make.
+static Quaternion TurnAbout(float angle, const Vector3& axis) {
+    const float half = angle * 0.5f;
+    if (half == 0) return Quaternion(1.0f, axis * half);
+    return glm::angleAxis(angle, axis);
+}
+
 Quaternion Euler(const Vector3& d) {
     const Vector3 r = d * Mathf::Deg2Rad;
-    Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));
-    Quaternion qy = glm::angleAxis(r.y, Vector3(0, 1, 0));
-    Quaternion qz = glm::angleAxis(r.z, Vector3(0, 0, 1));
+    Quaternion qx = TurnAbout(r.x, Vector3(1, 0, 0));
+    Quaternion qy = TurnAbout(r.y, Vector3(0, 1, 0));
+    Quaternion qz = TurnAbout(r.z, Vector3(0, 0, 1));
     return qy * qx * qz;
 }
 

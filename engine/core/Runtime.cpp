@@ -17,9 +17,10 @@ struct LifecycleAccess {
     static bool& awoken(Component& c) { return c.awoken; }
     static bool& started(Component& c) { return c.started; }
     static bool& enabledCalled(Component& c) { return c.enabledCalled; }
-    static bool noUpdate(const Component& c) { return c.noUpdate; }
-    static bool noFixedUpdate(const Component& c) { return c.noFixedUpdate; }
-    static bool noLateUpdate(const Component& c) { return c.noLateUpdate; }
+    // Read through the member pointers by the loops: a load, not a call, per component.
+    static constexpr bool Component::*noUpdate = &Component::noUpdate;
+    static constexpr bool Component::*noFixedUpdate = &Component::noFixedUpdate;
+    static constexpr bool Component::*noLateUpdate = &Component::noLateUpdate;
     static bool hooksAsleep(const Component& c) { return c.hooksAsleep; }
     static unsigned char& hooked(Component& c) { return c.hooked; }
     static unsigned long long& order(Component& c) { return c.order; }
@@ -62,9 +63,9 @@ struct DelayedDestroy {
 // the frame nothing.
 struct HookList {
     using Hook = void (Component::*)();
-    HookList(Hook h, bool (*e)(const Component&), unsigned char b) : hook(h), empty(e), bit(b) {}
+    HookList(Hook h, bool Component::*e, unsigned char b) : hook(h), empty(e), bit(b) {}
     Hook hook;
-    bool (*empty)(const Component&);
+    bool Component::*empty;  // set once the base hook ran
     unsigned char bit;
     std::vector<Component*> list;
     size_t at = 0;         // the entry being called while walking
@@ -114,7 +115,7 @@ bool Eligible(const Component& c) {
 std::array<HookList*, 3> HookLists() { return {&S().updaters, &S().fixers, &S().laters}; }
 
 // Nothing to call on this loop, for now or for good.
-bool Idle(const HookList& h, const Component& c) { return LA::hooksAsleep(c) || h.empty(c); }
+bool Idle(const HookList& h, const Component& c) { return LA::hooksAsleep(c) || c.*h.empty; }
 
 // Puts a started, eligible component on the loops it is missing from, in creation order.
 void Hook(Component& c) {

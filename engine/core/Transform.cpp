@@ -76,8 +76,12 @@ void Transform::MarkReparented() {
 
 void Transform::UpdateWorld() const {
     if (!dirty) return;
-    const Matrix4 local =
-        glm::translate(Matrix4(1), localPos) * glm::mat4_cast(localRot) * glm::scale(Matrix4(1), localScl);
+    // Translate x rotate x scale, built straight from the rotation's columns.
+    Matrix4 local = glm::mat4_cast(localRot);
+    local[0] *= localScl.x;
+    local[1] *= localScl.y;
+    local[2] *= localScl.z;
+    local[3] = Vector4(localPos, 1);
     if (const Transform* p = parentTransform) {
         p->UpdateWorld();
         world = p->world * local;

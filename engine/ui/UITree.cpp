@@ -1,7 +1,11 @@
 #include "engine/ui/UITree.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -13,30 +17,48 @@ namespace engine {
 
 namespace {
 
-// What an element's numbers are worked out from, besides its parent's: a walk that finds these
-// as they were, under an unchanged parent, keeps the numbers it has.
+// What an element's numbers are worked out from besides its parent's, as raw bits: a walk that
+// finds them as they were, under an unchanged parent, keeps the numbers it has. At a root canvas
+// the screen and the canvas's scaling stand where the placement is.
 struct PlaceInputs {
-    Vector2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0}, sizeDelta{0};
-    Quaternion rotation{1, 0, 0, 0};
-    Vector2 scale{0};
-    float groupAlpha = 1;
-    float groupFlags = 0;  // blocksRaycasts + 2 interactable, as a float to keep the struct unpadded
+    std::array<uint64_t, 9> bits{};
 };
 
+template <class T>
+uint64_t Bits(const T& v) {
+    static_assert(sizeof(T) == sizeof(uint64_t));
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+uint64_t GroupBits(const CanvasGroup* g) {
+    if (!g) return 0;
+    const float flags = (g->blocksRaycasts ? 1.0f : 0.0f) + (g->interactable ? 2.0f : 0.0f);
+    return Bits(Vector2(g->alpha, flags));
+}
+
 PlaceInputs InputsOf(const RectTransform& rt, const CanvasGroup* group) {
-    PlaceInputs in;
-    in.anchorMin = rt.anchorMin;
-    in.anchorMax = rt.anchorMax;
-    in.pivot = rt.pivot;
-    in.anchoredPosition = rt.anchoredPosition;
-    in.sizeDelta = rt.sizeDelta;
-    in.rotation = rt.transform().localRotation();
-    in.scale = Vector2(rt.transform().localScale());
-    if (group) {
-        in.groupAlpha = group->alpha;
-        in.groupFlags = (group->blocksRaycasts ? 1.0f : 0.0f) + (group->interactable ? 2.0f : 0.0f);
-    }
-    return in;
+    const Transform& t = rt.transform();
+    const Quaternion& q = t.localRotation();
+    return {{Bits(rt.anchorMin), Bits(rt.anchorMax), Bits(rt.pivot), Bits(rt.anchoredPosition), Bits(rt.sizeDelta),
+             Bits(Vector2(q.x, q.y)), Bits(Vector2(q.z, q.w)), Bits(Vector2(t.localScale())), GroupBits(group)}};
+}
+
+PlaceInputs RootInputsOf(const RectTransform& rt, const CanvasGroup* group) {
+    const Canvas* canvas = rt.GetComponent<Canvas>();
+    const Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    return {{Bits(screen), Bits(canvas->referenceResolution), Bits(Vector2(canvas->matchWidthOrHeight, 0)), 0, 0, 0, 0, 0,
+             GroupBits(group)}};
+}
+
+bool Same(const PlaceInputs& a, const PlaceInputs& b) {
+    const auto& x = a.bits;
+    const auto& y = b.bits;
+    static_assert(std::tuple_size_v<std::remove_reference_t<decltype(x)>> == 9);
+    // Written out: the compiler keeps a loop here, at several times the cost.
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4]) | (x[5] ^ y[5]) |
+            (x[6] ^ y[6]) | (x[7] ^ y[7]) | (x[8] ^ y[8])) == 0;
 }
 
 // What a walk found besides the numbers: which element sits where in the list and what on it
@@ -114,7 +136,7 @@ void Visit(Cache& c, RectTransform& rt, int parent) {
     n.parent = parent;
     if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) n.group = g;
     if (LayoutGroup* layout = o.GetComponent<LayoutGroup>(); layout && layout->enabled()) n.layout = layout;
-    n.inputs = InputsOf(rt, n.group);
+    n.inputs = parent < 0 ? RootInputsOf(rt, n.group) : InputsOf(rt, n.group);
     UIElement e;
     e.rect = &rt;
     e.graphic = o.GetComponent<Graphic>();
@@ -158,26 +180,19 @@ const std::vector<UIElement>& UITree::Walk() {
         for (size_t i = 0; i < c.list.size(); ++i) {
             UIElement& e = c.list[i];
             Node& n = c.nodes[i];
-            const PlaceInputs now = InputsOf(*e.rect, n.group);
-            if (n.parent < 0) {
-                // The screen's size and the canvas's scale are inputs too: a root is worked out always.
-                const UIElement was = e;
-                PlaceRoot(e);
-                Finish(e, n);
-                n.moved = std::memcmp(&now, &n.inputs, sizeof now) != 0 ||
-                          std::memcmp(&was.toScreen, &e.toScreen, sizeof e.toScreen) != 0 ||
-                          std::memcmp(&was.local, &e.local, sizeof e.local) != 0;
-            } else {
-                n.moved = c.nodes[static_cast<size_t>(n.parent)].moved ||
-                          std::memcmp(&now, &n.inputs, sizeof now) != 0;
-                if (n.moved) {
+            const bool root = n.parent < 0;
+            const PlaceInputs now = root ? RootInputsOf(*e.rect, n.group) : InputsOf(*e.rect, n.group);
+            n.moved = (!root && c.nodes[static_cast<size_t>(n.parent)].moved) || !Same(now, n.inputs);
+            if (n.moved) {
+                if (root)
+                    PlaceRoot(e);
+                else
                     Place(e, c.list[static_cast<size_t>(n.parent)]);
-                    Finish(e, n);
-                } else if (n.layout) {
-                    n.layout->Arrange(e.local);
-                }
+                Finish(e, n);
+                n.inputs = now;
+            } else if (n.layout) {
+                n.layout->Arrange(e.local);
             }
-            n.inputs = now;
         }
         return c.list;
     }

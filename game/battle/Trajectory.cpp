@@ -77,32 +77,34 @@ void Trajectory::HideDotsUnderUI() {
     const engine::Vector3 up = cam->transform().up();
     dotsOnScreen.clear();
     engine::Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    bool anyInFront = false;
     for (const auto& dot : dotsList) {
         if (!dot) continue;
         const engine::Vector3 centre = dot->position();
         const engine::Vector3 s = screen.WorldToScreenPoint(centre);
-        const bool front = s.z > 0;
-        dot->gameObject().SetActive(front);
-        if (!front) continue;
+        if (s.z <= 0) {
+            dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(0), 0, false});
+            continue;
+        }
         const float r = glm::distance(engine::Vector2(s),
                                       engine::Vector2(screen.WorldToScreenPoint(centre + up * dot->lossyScale().y * 0.5f)));
-        dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(s), r});
+        dotsOnScreen.push_back({&dot->gameObject(), engine::Vector2(s), r, true});
         lo = glm::min(lo, engine::Vector2(s.x - r, s.y - r));
         hi = glm::max(hi, engine::Vector2(s.x + r, s.y + r));
+        anyInFront = true;
     }
-    if (dotsOnScreen.empty()) return;
     // The HUD's panels are see-through: a dot behind one, even partly, would show through it.
-    for (const engine::UITree::ShownRect& e : engine::UITree::ShownRects()) {
-        // Most panels are nowhere near the arc.
-        if (hi.x < e.lo.x || lo.x > e.hi.x || hi.y < e.lo.y || lo.y > e.hi.y) continue;
-        for (DotOnScreen& d : dotsOnScreen) {
-            if (!d.dot) continue;
-            if (d.at.x + d.r >= e.lo.x && d.at.x - d.r <= e.hi.x && d.at.y + d.r >= e.lo.y && d.at.y - d.r <= e.hi.y) {
-                d.dot->SetActive(false);
-                d.dot = nullptr;
-            }
+    if (anyInFront)
+        for (const engine::UITree::ShownRect& e : engine::UITree::ShownRects()) {
+            // Most panels are nowhere near the arc.
+            if (hi.x < e.lo.x || lo.x > e.hi.x || hi.y < e.lo.y || lo.y > e.hi.y) continue;
+            for (DotOnScreen& d : dotsOnScreen)
+                if (d.shown && d.at.x + d.r >= e.lo.x && d.at.x - d.r <= e.hi.x && d.at.y + d.r >= e.lo.y &&
+                    d.at.y - d.r <= e.hi.y)
+                    d.shown = false;
         }
-    }
+    // Switched once each, to where it ends up.
+    for (const DotOnScreen& d : dotsOnScreen) d.dot->SetActive(d.shown);
 }
 
 void Trajectory::Show() {

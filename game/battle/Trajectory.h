@@ -43,9 +43,10 @@ public:
 
 private:
     struct DotOnScreen {
-        engine::GameObject* dot;  // null once hidden; valid for one HideDotsUnderUI call only
+        engine::GameObject* dot;  // valid for one HideDotsUnderUI call only
         engine::Vector2 at;
         float r;
+        bool shown;  // in front of the camera and clear of the HUD so far
     };
     std::vector<DotOnScreen> dotsOnScreen;  // kept for its capacity
 };

@@ -116,7 +116,8 @@ void ShootTutorial::DrawLine() {
 bool ShootTutorial::OverUI() const {
     if (raycasters.empty()) return false;
     const engine::Vector3 p = engine::Input::mousePosition();
-    for (engine::Graphic* hit : engine::UIRaycaster::RaycastAll({p.x, p.y}))
+    engine::UIRaycaster::RaycastAll({p.x, p.y}, uiHits);
+    for (engine::Graphic* hit : uiHits)
         for (const engine::Transform* t = &hit->transform(); t; t = t->parent())
             if (const auto* c = t->gameObject().GetComponent<engine::Canvas>())
                 for (const auto& r : raycasters)

@@ -10,6 +10,7 @@
 namespace engine {
 class Button;
 class Canvas;
+class Graphic;
 class Renderer;
 }  // namespace engine
 class Player_Bastion;
@@ -57,4 +58,6 @@ private:
     void DrawLine();
     engine::Coroutine AutoStart();
     engine::Coroutine DrawAfterFrame();
+
+    mutable std::vector<engine::Graphic*> uiHits;  // OverUI's, kept for its room: a touch takes no heap
 };

@@ -156,6 +156,37 @@ TEST(Event, ASleepingListenerKeepsItsPlace) {
     EXPECT_EQ(seen, "ab|asb");
 }
 
+// Past the first few dozen too, sleeping, waking, removing and trimming keep what a run calls
+// and in which order, in the middle of a run as well as between runs.
+TEST(Event, AManyListenerEventRunsWhatIsAwakeInOrder) {
+    Event<> e;
+    std::vector<int> seen;
+    std::vector<Listener<>> ls;
+    for (int i = 0; i < 200; ++i) ls.emplace_back([&seen, i] { seen.push_back(i); });
+    ls[70] = Listener<>([&] {
+        seen.push_back(70);
+        e.SetAsleep(ls[100].key, true);  // ahead in this run: skipped at once
+        e.SetAsleep(ls[135].key, false);
+        e.SetAsleep(ls[25].key, false);  // behind: from the next run
+    });
+    for (const Listener<>& l : ls) e.Add(l);
+    for (int i = 0; i < 200; ++i)
+        if (i % 10 != 0) e.SetAsleep(ls[static_cast<size_t>(i)].key, true);
+    e.SetAsleep(ls[70].key, false);
+    e.SetAsleep(ls[100].key, false);
+    e.Run();
+    EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 110, 120, 130, 135, 140, 150, 160, 170, 180, 190}));
+
+    seen.clear();
+    e.Remove(ls[10]);
+    e.SetAsleep(ls[70].key, true);
+    e.SetAsleep(ls[199].key, false);
+    e.KeepFirst(190);  // 199 goes with the tail; 190 is now the last kept
+    e.Run();
+    EXPECT_EQ(seen, (std::vector<int>{0, 20, 25, 30, 40, 50, 60, 80, 90, 110, 120, 130, 135, 140, 150, 160, 170, 180, 190}));
+    EXPECT_EQ(e.Count(), 190u);
+}
+
 TEST(Event, ListenerRemovingItselfDuringRun) {
     Event<> e;
     int runs = 0;
