@@ -234,6 +234,7 @@ private:
     }
     // The first ready index at or after `i`, or `end`.
     size_t NextReady(size_t i, size_t end) {
+        if (i < end && !order[i].flags) return i;  // the next one is awake: no bits to look at
         while (i < end) {
             const uint64_t w = ReadyWord(i / 64) >> (i % 64);
             if (w) return std::min(end, i + static_cast<size_t>(std::countr_zero(w)));
