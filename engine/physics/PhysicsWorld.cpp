@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletMemory.h"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
@@ -338,6 +340,7 @@ protected:
 PhysicsWorld& PhysicsWorld::Get() {
     // Never freed: components may still be destroyed by static destructors at exit.
     static PhysicsWorld* instance = [] {
+        KeepBulletMemory();  // before Bullet makes anything
         auto* w = new PhysicsWorld();
         Runtime::AddSystem(w);
         return w;
