@@ -1388,10 +1388,13 @@ void PhysicsWorld::StepAlone(float dt) {
         if (b.getActivationState() == WANTS_DEACTIVATION) b.setActivationState(ISLAND_SLEEPING);
         if (b.isActive()) {
             const btVector3 push = b.getTotalForce() * b.getInvMass() * dt;
-            btVector3 turn = b.getTotalTorque() * b.getInvInertiaTensorWorld() * dt;
-            if (b.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) turn += b.computeGyroscopicImpulseImplicit_Body(dt);
             b.setLinearVelocity(b.getLinearVelocity() + push);
-            b.setAngularVelocity(b.getAngularVelocity() + turn);
+            // A projectile never turns: with no spin and no torque the turn is nothing.
+            if (!b.getAngularVelocity().isZero() || !b.getTotalTorque().isZero()) {
+                btVector3 turn = b.getTotalTorque() * b.getInvInertiaTensorWorld() * dt;
+                if (b.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) turn += b.computeGyroscopicImpulseImplicit_Body(dt);
+                b.setAngularVelocity(b.getAngularVelocity() + turn);
+            }
             btTransform pose;
             b.predictIntegratedTransform(dt, pose);
             b.proceedToTransform(pose);
