@@ -1,73 +1,103 @@
 #include "engine/core/SmallBlocks.h"
 
-#include <array>
-#include <vector>
+#include <cstdlib>
+#include <mutex>
 
 namespace engine::SmallBlocks {
 
-#if defined(__SANITIZE_ADDRESS__)
-
-// Under the address sanitizer every block is its own allocation, so it sees each one's life.
-void* Take(std::size_t size) { return ::operator new(size); }
-void Give(void* block, std::size_t) noexcept { ::operator delete(block); }
-
-#else
-
 namespace {
 
-constexpr std::size_t kGrain = 64;
-constexpr std::size_t kClasses = 32;  // blocks up to 2 KiB are kept; larger ones are rare
-// A class that runs dry takes this many blocks in one allocation: a volley that starts more
-// coroutines or tweens than ever before takes them from the batch, not one by one from the heap.
-constexpr std::size_t kBatch = 64;
-constexpr std::size_t kRoom = 256;  // the spare lists' first room, so giving back does not grow them
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeep = false;  // every block its own allocation, so the sanitizer sees each one's life
+#else
+constexpr bool kKeep = true;
+#endif
 
-using Spare = std::array<std::vector<void*>, kClasses>;
+constexpr unsigned kClasses = 17;      // 16 B .. 1 MiB
+constexpr unsigned kLarge = kClasses;  // a block of no class goes straight back to the heap
+constexpr std::size_t kHeader = 16;    // keeps malloc's 16-byte alignment for what follows
 
-// Never destroyed, so a block given back during exit still has a place to go.
-Spare& Blocks() {
-    thread_local Spare* spare = [] {
-        auto* s = new Spare();
-        for (std::vector<void*>& list : *s) list.reserve(kRoom);
-        return s;
-    }();
-    return *spare;
+struct Header {
+    unsigned kind;
+    std::size_t size;
+};
+static_assert(sizeof(Header) <= kHeader);
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+std::mutex lock;
+FreeBlock* lists[kClasses] = {};
+
+unsigned ClassOf(std::size_t size) {
+    unsigned c = 0;
+    for (std::size_t s = 16; s < size && c < kClasses; s <<= 1) ++c;
+    return c;
 }
 
-std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size + kGrain - 1) / kGrain - 1; }
+std::size_t ClassSize(unsigned c) { return std::size_t{16} << c; }
+
+Header* HeaderOf(const void* block) {
+    return reinterpret_cast<Header*>(static_cast<char*>(const_cast<void*>(block)) - kHeader);
+}
+
+// Level 18's busiest battles need about 1,200 blocks of 128 B and 600 of up to 1 KiB from Bullet;
+// the big ones are its pair and node arrays doubling.
+bool Stock() {
+    for (unsigned c = 0; kKeep && c < kClasses; ++c) {
+        const std::size_t block = kHeader + ClassSize(c);
+        const int count = c == 3 ? 2048 : c < 3 ? 512 : c < 7 ? 768 : c < 13 ? 8 : 1;
+        char* slab = static_cast<char*>(std::malloc(block * static_cast<std::size_t>(count)));
+        if (!slab) return false;
+        for (int i = 0; i < count; ++i) {
+            auto* f = reinterpret_cast<FreeBlock*>(slab + block * static_cast<std::size_t>(i));
+            f->next = lists[c];
+            lists[c] = f;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
 void* Take(std::size_t size) {
-    const std::size_t c = ClassOf(size);
-    if (c >= kClasses) return ::operator new(size);
-    std::vector<void*>& list = Blocks()[c];
-    if (list.empty()) {
-        // Batches are never freed: a block of one is given back as any other block.
-        const std::size_t bytes = (c + 1) * kGrain;
-        auto* batch = static_cast<unsigned char*>(::operator new(bytes * kBatch));
-        for (std::size_t i = kBatch; i-- > 1;) list.push_back(batch + i * bytes);
-        return batch;
+    const unsigned c = kKeep ? ClassOf(size) : kLarge;
+    void* block = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        static const bool stocked = Stock();
+        (void)stocked;
+        if (c < kLarge && lists[c]) {
+            block = lists[c];
+            lists[c] = lists[c]->next;
+        }
     }
-    void* block = list.back();
-    list.pop_back();
-    return block;
+    const std::size_t room = c < kLarge ? ClassSize(c) : size;
+    if (!block) block = std::malloc(kHeader + room);
+    if (!block) throw std::bad_alloc();
+    *static_cast<Header*>(block) = {c, room};
+    return static_cast<char*>(block) + kHeader;
 }
 
-void Give(void* block, std::size_t size) noexcept {
-    if (!block) return;
-    const std::size_t c = ClassOf(size);
-    if (c >= kClasses) {
-        ::operator delete(block);
+void Give(void* p) noexcept {
+    if (!p) return;
+    Header* h = HeaderOf(p);
+    if (h->kind >= kLarge) {
+        std::free(h);
         return;
     }
-    try {
-        Blocks()[c].push_back(block);
-    } catch (...) {
-        // Out of memory: the block may sit inside a batch, so it is left unused rather than freed.
-    }
+    std::lock_guard<std::mutex> hold(lock);
+    auto* f = reinterpret_cast<FreeBlock*>(h);
+    f->next = lists[h->kind];
+    lists[h->kind] = f;
 }
 
-#endif
+std::size_t SizeOf(const void* p) noexcept { return p ? HeaderOf(p)->size : 0; }
+
+std::size_t RoundUp(std::size_t size) noexcept {
+    const unsigned c = kKeep ? ClassOf(size) : kLarge;
+    return c < kLarge ? ClassSize(c) : size;
+}
 
 }  // namespace engine::SmallBlocks

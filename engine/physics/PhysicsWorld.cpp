@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/LibraryBlocks.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMath.h"
@@ -340,10 +340,8 @@ protected:
 PhysicsWorld& PhysicsWorld::Get() {
     // Never freed: components may still be destroyed by static destructors at exit.
     static PhysicsWorld* instance = [] {
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer should see Bullet's blocks come and go
         // Before Bullet makes anything: a block must go back where it came from.
-        btAlignedAllocSetCustom(&LibraryBlocks::Take, &LibraryBlocks::Give);
-#endif
+        btAlignedAllocSetCustom(&SmallBlocks::Take, &SmallBlocks::Give);
         auto* w = new PhysicsWorld();
         Runtime::AddSystem(w);
         return w;

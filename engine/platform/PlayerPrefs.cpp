@@ -14,8 +14,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/core/LibraryBlocks.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 
@@ -154,29 +154,37 @@ void ReportUnfitRows(Database& d) {
 // SQLite's memory comes from the kept blocks: each write takes a few, and a battle writes on hits.
 // It can only be set before SQLite's first use, which is here.
 void UseKeptBlocks() {
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer should see SQLite's blocks come and go
     static const bool set = [] {
         static const sqlite3_mem_methods methods = {
-            [](int n) { return LibraryBlocks::Take(static_cast<std::size_t>(n)); },
-            [](void* p) { LibraryBlocks::Give(p); },
+            [](int n) -> void* {
+                try {
+                    return SmallBlocks::Take(static_cast<std::size_t>(n));
+                } catch (const std::bad_alloc&) {
+                    return nullptr;
+                }
+            },
+            [](void* p) { SmallBlocks::Give(p); },
             [](void* p, int n) -> void* {
                 const auto want = static_cast<std::size_t>(n);
-                if (LibraryBlocks::SizeOf(p) >= want) return p;
-                void* q = LibraryBlocks::Take(want);
-                if (!q) return nullptr;  // SQLite keeps the old block
-                std::memcpy(q, p, LibraryBlocks::SizeOf(p));
-                LibraryBlocks::Give(p);
+                if (SmallBlocks::SizeOf(p) >= want) return p;
+                void* q = nullptr;
+                try {
+                    q = SmallBlocks::Take(want);
+                } catch (const std::bad_alloc&) {
+                    return nullptr;  // SQLite keeps the old block
+                }
+                std::memcpy(q, p, SmallBlocks::SizeOf(p));
+                SmallBlocks::Give(p);
                 return q;
             },
-            [](void* p) { return static_cast<int>(LibraryBlocks::SizeOf(p)); },
-            [](int n) { return static_cast<int>(LibraryBlocks::RoundUp(static_cast<std::size_t>(n))); },
+            [](void* p) { return static_cast<int>(SmallBlocks::SizeOf(p)); },
+            [](int n) { return static_cast<int>(SmallBlocks::RoundUp(static_cast<std::size_t>(n))); },
             [](void*) { return SQLITE_OK; },
             [](void*) {},
             nullptr};
         return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
     }();
     (void)set;
-#endif
 }
 
 std::unique_ptr<Database> TryOpen(const std::string& path, OpenError& error) {

@@ -100,7 +100,7 @@ Tween::Tween(Key, std::unique_ptr<TweenDriver> animated, float seconds, bool seq
 Tween::~Tween() = default;
 
 void* TweenDriver::operator new(std::size_t size) { return SmallBlocks::Take(size); }
-void TweenDriver::operator delete(void* block, std::size_t size) noexcept { SmallBlocks::Give(block, size); }
+void TweenDriver::operator delete(void* block, std::size_t) noexcept { SmallBlocks::Give(block); }
 
 TweenRef Tween::Create(std::unique_ptr<TweenDriver> animated, float seconds) {
     auto t = std::allocate_shared<Tween>(SmallBlockAllocator<Tween>{}, Key{}, std::move(animated), seconds, false);

@@ -204,15 +204,18 @@ TEST(Event, ListenerRemovingItselfDuringRun) {
 
 TEST(SmallBlocks, AGivenBackBlockIsHandedOutAgainForTheSameSizeClass) {
     void* a = SmallBlocks::Take(100);
-    SmallBlocks::Give(a, 100);
+    EXPECT_GE(SmallBlocks::SizeOf(a), 100u);
+    SmallBlocks::Give(a);
     void* b = SmallBlocks::Take(120);  // the same 128-byte class
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(a, b);
+    EXPECT_EQ(SmallBlocks::SizeOf(b), SmallBlocks::RoundUp(120));
 #endif
-    void* big = SmallBlocks::Take(1 << 16);  // past the kept sizes: straight from the heap
-    static_cast<char*>(big)[(1 << 16) - 1] = 1;
-    SmallBlocks::Give(big, 1 << 16);
-    SmallBlocks::Give(b, 120);
+    void* big = SmallBlocks::Take(3 << 20);  // past the kept sizes: straight from the heap
+    EXPECT_EQ(SmallBlocks::SizeOf(big), std::size_t{3} << 20);
+    static_cast<char*>(big)[(3 << 20) - 1] = 1;
+    SmallBlocks::Give(big);
+    SmallBlocks::Give(b);
 }
 
 TEST(Input, PressAndReleaseBetweenFramesAreBothSeen) {
