@@ -153,30 +153,30 @@ void ReportUnfitRows(Database& d) {
 
 // SQLite's memory comes from the kept blocks: each write takes a few, and a battle writes on hits.
 // It can only be set before SQLite's first use, which is here.
+// SQLite wants null, not an exception, when memory runs out.
+void* SqliteTake(int n) {
+    try {
+        return SmallBlocks::Take(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* SqliteResize(void* p, int n) {
+    if (SmallBlocks::SizeOf(p) >= static_cast<std::size_t>(n)) return p;
+    void* q = SqliteTake(n);
+    if (!q) return nullptr;  // SQLite keeps the old block
+    std::memcpy(q, p, SmallBlocks::SizeOf(p));
+    SmallBlocks::Give(p);
+    return q;
+}
+
 void UseKeptBlocks() {
     static const bool set = [] {
         static const sqlite3_mem_methods methods = {
-            [](int n) -> void* {
-                try {
-                    return SmallBlocks::Take(static_cast<std::size_t>(n));
-                } catch (const std::bad_alloc&) {
-                    return nullptr;
-                }
-            },
+            &SqliteTake,
             [](void* p) { SmallBlocks::Give(p); },
-            [](void* p, int n) -> void* {
-                const auto want = static_cast<std::size_t>(n);
-                if (SmallBlocks::SizeOf(p) >= want) return p;
-                void* q = nullptr;
-                try {
-                    q = SmallBlocks::Take(want);
-                } catch (const std::bad_alloc&) {
-                    return nullptr;  // SQLite keeps the old block
-                }
-                std::memcpy(q, p, SmallBlocks::SizeOf(p));
-                SmallBlocks::Give(p);
-                return q;
-            },
+            &SqliteResize,
             [](void* p) { return static_cast<int>(SmallBlocks::SizeOf(p)); },
             [](int n) { return static_cast<int>(SmallBlocks::RoundUp(static_cast<std::size_t>(n))); },
             [](void*) { return SQLITE_OK; },
